@@ -1,0 +1,85 @@
+// Component: behaviour attached to a GameObject. The scene calls the hooks
+// below at fixed points; a component overrides only those it needs.
+//
+// Lifecycle, in order:
+//   Awake        once, when the object is first active in the hierarchy. When a
+//                level or template is instantiated every Awake of the batch runs
+//                before any Start.
+//   OnEnable     each time the component becomes enabled and active.
+//   Start        once, in the first frame phase after it is enabled (before its
+//                first Update).
+//   FixedUpdate  every physics step, before the physics world steps.
+//   OnTrigger*   after the physics step: Enter once, Stay every step, Exit once.
+//   OnParticleCollision  after the physics step, for each object particles hit.
+//   Update / LateUpdate  every frame.
+//   OnDisable    each time it stops being enabled and active (also before destroy).
+//   OnDestroy    once, at the end of the frame of its destruction.
+//
+// Update, LateUpdate and FixedUpdate cost nothing for components that do not
+// override them: the default bodies tell the scene to drop them from the list.
+// Overrides must not call the base versions of these three.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider;
+class RoutineHandle;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  Scene& scene() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+  bool destroyed() const { return destroyRequested_; }
+
+  // Lifecycle hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() { hooks_ &= ~kHookUpdate; }
+  virtual void LateUpdate() { hooks_ &= ~kHookLateUpdate; }
+  virtual void FixedUpdate() { hooks_ &= ~kHookFixedUpdate; }
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnParticleCollision(GameObject& /*other*/) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  uint64_t serial() const { return serial_; }
+
+  static constexpr uint8_t kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4;
+  uint8_t hooks() const { return hooks_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class RoutineScheduler;
+
+  GameObject* owner_ = nullptr;
+  uint64_t serial_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableNotified_ = false;  // OnEnable ran and OnDisable has not
+  bool destroyRequested_ = false;
+  uint8_t hooks_ = kHookUpdate | kHookLateUpdate | kHookFixedUpdate;
+  uint32_t hostedRoutines_ = 0;  // lets deactivation skip the routine scan
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/scene/HandleTable.h"
+
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+std::vector<HandleTable::Entry>& HandleTable::Slots() {
+  static std::vector<Entry> slots(1);
+  return slots;
+}
+
+std::vector<uint32_t>& HandleTable::FreeSlots() {
+  static std::vector<uint32_t> free;
+  return free;
+}
+
+HandleTable::Handle HandleTable::Acquire(Object* object) {
+  auto& slots = Slots();
+  auto& free = FreeSlots();
+  uint32_t slot;
+  if (!free.empty()) {
+    slot = free.back();
+    free.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots.size());
+    slots.emplace_back();
+  }
+  slots[slot].object = object;
+  return {slot, slots[slot].generation};
+}
+
+void HandleTable::Release(uint32_t slot) {
+  auto& slots = Slots();
+  slots[slot].object = nullptr;
+  ++slots[slot].generation;
+  FreeSlots().push_back(slot);
+}
+
+Object::Object() {
+  auto h = HandleTable::Acquire(this);
+  slot_ = h.slot;
+  generation_ = h.generation;
+}
+
+Object::~Object() { HandleTable::Release(slot_); }
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+// Base of everything a handle can point at (scene objects and components).
+// Each live Object owns one slot of the handle table; destroying it bumps the
+// slot's generation so that every Ref to it reads as empty from then on.
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  uint32_t handleSlot() const { return slot_; }
+  uint32_t handleGeneration() const { return generation_; }
+
+ private:
+  uint32_t slot_;
+  uint32_t generation_;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+// Ref<T>: a handle to a scene object or component that may be destroyed.
+// Resolve it at the moment of use; a destroyed target reads as empty.
+#pragma once
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/scene/HandleTable.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+template <class T>
+class Ref {
+  static_assert(std::is_base_of_v<Object, T> || std::is_same_v<T, Object>);
+
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) {
+    if (target) {
+      slot_ = target->handleSlot();
+      generation_ = target->handleGeneration();
+    }
+  }
+  template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
+  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
+
+  T* Get() const { return static_cast<T*>(HandleTable::Resolve(slot_, generation_)); }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+
+  // Identity of the handle itself: a stale handle still equals its copies.
+  bool operator==(const Ref& other) const { return slot_ == other.slot_ && generation_ == other.generation_; }
+  bool operator==(const T* other) const { return Get() == other; }
+  bool IsNull() const { return slot_ == 0; }
+
+ private:
+  uint32_t slot_ = 0;
+  uint32_t generation_ = 0;
+};
+
+}  // namespace engine

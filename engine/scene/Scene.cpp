@@ -1,0 +1,276 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+  tearingDown_ = true;
+  // Components see their hooks while every system still exists.
+  while (!objects_.empty()) {
+    for (GameObject* root : RootObjects())
+      if (!root->destroyRequested_) DestroyNow(*root);
+    CompactLists();
+  }
+  while (!systems_.empty()) systems_.pop_back();
+}
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+  auto owned = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* o = owned.get();
+  o->serial_ = nextSerial_++;
+  objects_.push_back(std::move(owned));
+  if (parent) {
+    o->transform_.parent_ = parent;
+    parent->children_.push_back(&o->transform_);
+    o->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
+  }
+  return o;
+}
+
+GameObject* Scene::Instantiate(const Template& tmpl, Transform* parent) {
+  BeginBatch();
+  GameObject* root = tmpl.Build(*this, parent);
+  EndBatch();
+  return root;
+}
+
+GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                               Transform* parent) {
+  BeginBatch();
+  GameObject* root = tmpl.Build(*this, parent);
+  if (root) root->transform().SetPositionAndRotation(position, rotation);
+  EndBatch();
+  return root;
+}
+
+void Scene::Destroy(GameObject* object, float delaySeconds) {
+  if (!object) return;
+  if (delaySeconds > 0.0f)
+    delayedDestroys_.push_back({object, clock_.time() + delaySeconds});
+  else
+    destroyQueue_.push_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+  if (component) componentDestroyQueue_.push_back(component);
+}
+
+void Scene::EndBatch() {
+  if (--batchDepth_ > 0) return;
+  std::vector<Component*> batch;
+  batch.swap(batch_);
+  for (Component* c : batch)
+    if (!c->awoken_ && c->owner_->activeInHierarchy()) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+  for (Component* c : batch)
+    if (c->awoken_) Activate(*c);
+}
+
+std::vector<GameObject*> Scene::RootObjects() const {
+  std::vector<GameObject*> roots;
+  for (auto& o : objects_)
+    if (!o->transform_.parent()) roots.push_back(o.get());
+  return roots;
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+  for (auto& o : objects_)
+    if (!o->destroyRequested_ && o->activeInHierarchy() && o->name() == name) return o.get();
+  return nullptr;
+}
+
+// --- lifecycle plumbing ---
+
+void Scene::ComponentAttached(Component& c) {
+  c.serial_ = nextSerial_++;
+  updaters_.push_back(&c);
+  lateUpdaters_.push_back(&c);
+  fixedUpdaters_.push_back(&c);
+  if (c.owner_->activeInHierarchy()) Activate(c);
+}
+
+void Scene::Activate(Component& c) {
+  if (batchDepth_ > 0) {
+    if (std::find(batch_.begin(), batch_.end(), &c) == batch_.end()) batch_.push_back(&c);
+    return;
+  }
+  if (c.destroyRequested_ || !c.owner_->activeInHierarchy()) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (!c.isActiveAndEnabled() || c.enableNotified_) return;
+  c.enableNotified_ = true;
+  c.OnEnable();
+  if (!c.started_) pendingStarts_.push_back(&c);
+}
+
+void Scene::Deactivate(Component& c) {
+  if (!c.enableNotified_) return;
+  c.enableNotified_ = false;
+  c.OnDisable();
+}
+
+void Scene::ActivationChanged(GameObject& object, bool nowActive) {
+  auto& comps = object.components_;
+  for (size_t i = 0; i < comps.size(); ++i) {
+    Component& c = *comps[i];
+    if (nowActive) {
+      Activate(c);
+    } else {
+      Deactivate(c);
+      for (auto& s : systems_) s.system->ComponentDeactivated(c);
+    }
+  }
+}
+
+void Scene::ComponentEnabledChanged(Component& c) {
+  if (!c.owner_->activeInHierarchy()) return;
+  if (c.enabled_)
+    Activate(c);
+  else
+    Deactivate(c);
+}
+
+// --- the frame ---
+
+void Scene::Frame(float realSeconds) {
+  int fixedSteps = clock_.BeginFrame(realSeconds);
+  for (auto& s : systems_) s.system->PollInput(*this);            // 1
+  RunPendingStarts();                                              // 2
+  for (int i = 0; i < fixedSteps; ++i) RunFixedStep();             // 3
+  RunHook(updaters_, Component::kHookUpdate);                      // 4
+  for (auto& s : systems_) s.system->ResumeRoutines(*this);       // 5
+  for (auto& s : systems_) s.system->AdvanceTweens(*this);        // 6
+  RunHook(lateUpdaters_, Component::kHookLateUpdate);              // 7
+  for (auto& s : systems_) s.system->Render(*this);               // 8
+  FlushDestroys();                                                 // 9
+}
+
+void Scene::RunPendingStarts() {
+  // Starts may create components; those wait for the next frame.
+  std::vector<Component*> pending;
+  pending.swap(pendingStarts_);
+  for (Component* c : pending) {
+    if (c->started_ || c->destroyRequested_) continue;
+    if (!c->isActiveAndEnabled()) continue;  // queued again when enabled
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Scene::RunFixedStep() {
+  clock_.BeginFixedStep();
+  RunHook(fixedUpdaters_, Component::kHookFixedUpdate);
+  for (auto& s : systems_) s.system->FixedStep(*this, clock_.fixedDeltaTime());
+  clock_.EndFixedStep();
+}
+
+void Scene::RunHook(std::vector<Component*>& list, uint8_t hook) {
+  // Indexing (not iterators): hooks may append components to the list.
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = list[i];
+    if (!(c->hooks_ & hook)) {
+      listsDirty_ = true;
+      continue;
+    }
+    if (!c->started_ || c->destroyRequested_ || !c->isActiveAndEnabled()) continue;
+    switch (hook) {
+      case Component::kHookUpdate: c->Update(); break;
+      case Component::kHookLateUpdate: c->LateUpdate(); break;
+      default: c->FixedUpdate(); break;
+    }
+  }
+}
+
+// --- destruction ---
+
+void Scene::FlushDestroys() {
+  if (!delayedDestroys_.empty()) {
+    double now = clock_.time();
+    for (auto& d : delayedDestroys_)
+      if (d.dueTime <= now + 1e-9) destroyQueue_.push_back(d.object);
+    std::erase_if(delayedDestroys_, [now](const DelayedDestroy& d) { return d.dueTime <= now + 1e-9; });
+  }
+  bool any = false;
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<Ref<GameObject>> objects;
+    objects.swap(destroyQueue_);
+    for (auto& ref : objects)
+      if (GameObject* o = ref.Get(); o && !o->destroyRequested_) {
+        DestroyNow(*o);
+        any = true;
+      }
+    std::vector<Ref<Component>> components;
+    components.swap(componentDestroyQueue_);
+    for (auto& ref : components) {
+      Component* c = ref.Get();
+      if (!c || c->destroyRequested_) continue;
+      c->destroyRequested_ = true;
+      Deactivate(*c);
+      for (auto& s : systems_) s.system->ComponentDeactivated(*c);
+      if (c->awoken_) c->OnDestroy();
+      for (auto& s : systems_) s.system->ComponentDestroyed(*c);
+      any = true;
+    }
+  }
+  if (any || listsDirty_) CompactLists();
+}
+
+void Scene::DestroyNow(GameObject& root) {
+  std::vector<GameObject*> subtree;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    subtree.push_back(o);
+    o->destroyRequested_ = true;
+    auto& kids = o->transform_.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  for (GameObject* o : subtree)
+    for (auto& c : o->components_) c->destroyRequested_ = true;
+  for (GameObject* o : subtree)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      Deactivate(c);
+      for (auto& s : systems_) s.system->ComponentDeactivated(c);
+    }
+  for (GameObject* o : subtree)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.awoken_) c.OnDestroy();
+      for (auto& s : systems_) s.system->ComponentDestroyed(c);
+    }
+}
+
+void Scene::CompactLists() {
+  listsDirty_ = false;
+  auto prune = [](std::vector<Component*>& list, uint8_t hook) {
+    std::erase_if(list, [hook](Component* c) { return c->destroyRequested_ || !(c->hooks_ & hook); });
+  };
+  prune(updaters_, Component::kHookUpdate);
+  prune(lateUpdaters_, Component::kHookLateUpdate);
+  prune(fixedUpdaters_, Component::kHookFixedUpdate);
+  std::erase_if(pendingStarts_, [](Component* c) { return c->destroyRequested_; });
+  std::erase_if(batch_, [](Component* c) { return c->destroyRequested_; });
+
+  // Unlink destroyed objects from surviving parents, then delete them.
+  for (auto& o : objects_) {
+    if (!o->destroyRequested_) {
+      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
+      continue;
+    }
+    Transform* p = o->transform_.parent_;
+    if (p && !p->gameObject().destroyRequested_) std::erase(p->children_, &o->transform_);
+  }
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
+}
+
+}  // namespace engine

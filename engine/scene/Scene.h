@@ -1,0 +1,160 @@
+// Scene: owns the objects of a level and runs the frame.
+//
+// One call of Frame(dt), in this order:
+//   1. systems poll input
+//   2. pending Start hooks run
+//   3. fixed steps, while the accumulated scaled time covers a step:
+//        FixedUpdate -> systems' FixedStep (physics step, trigger and
+//        particle-collision reports)
+//   4. Update
+//   5. timed routines whose wait has elapsed resume
+//   6. tweens advance and fire their callbacks
+//   7. LateUpdate
+//   8. systems render (windowed only) and post-render hooks
+//   9. queued destroys take effect (disable, destroyed hooks, removal),
+//      repeated until destroy hooks queue nothing more
+// Update order is creation order. Components created during a phase join
+// the next frame (after their Start).
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSystem.h"
+#include "engine/scene/Template.h"
+#include "engine/time/Clock.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // --- objects ---
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  GameObject* Instantiate(const Template& tmpl, Transform* parent = nullptr);
+  GameObject* Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr);
+  // At the end of the current frame, or after a delay in game seconds.
+  void Destroy(GameObject* object, float delaySeconds = 0.0f);
+  void Destroy(Component* component);
+
+  // While a batch is open, new components wait; closing the outermost batch
+  // runs every Awake of the batch, then every OnEnable, in creation order.
+  void BeginBatch() { ++batchDepth_; }
+  void EndBatch();
+
+  // Objects in creation order (including inactive ones and those queued for destroy).
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  std::vector<GameObject*> RootObjects() const;
+  GameObject* Find(const std::string& name) const;  // first active object of that name
+
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& o : objects_) {
+      if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+      for (auto& c : o->components())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+  template <class T>
+  T* FindObjectOfType() const {
+    for (auto& o : objects_) {
+      if (o->destroyed() || !o->activeInHierarchy()) continue;
+      if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+
+  // --- time ---
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+
+  // --- frame ---
+  void Frame(float realSeconds);
+  int64_t frameCount() const { return clock_.frameCount(); }
+
+  // --- systems ---
+  template <class T, class... Args>
+  T* AddSystem(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = owned.get();
+    systems_.push_back({std::type_index(typeid(T)), std::move(owned)});
+    return raw;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (auto& s : systems_)
+      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.system.get());
+    return nullptr;
+  }
+  // Adds the system on first use, so a component can rely on its service.
+  template <class T>
+  T& RequireSystem() {
+    if (T* s = GetSystem<T>()) return *s;
+    if constexpr (std::is_constructible_v<T, Scene&>)
+      return *AddSystem<T>(*this);
+    else
+      return *AddSystem<T>();
+  }
+
+  // Levels and tools may attach their own data (the level's layer names, say).
+  int buildIndex() const { return buildIndex_; }
+  void SetBuildIndex(int index) { buildIndex_ = index; }
+  const std::string& name() const { return name_; }
+  void SetName(std::string n) { name_ = std::move(n); }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct SystemEntry {
+    std::type_index type;
+    std::unique_ptr<SceneSystem> system;
+  };
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double dueTime;
+  };
+
+  // Called by GameObject and Component.
+  void ComponentAttached(Component& c);
+  void ActivationChanged(GameObject& object, bool nowActive);
+  void ComponentEnabledChanged(Component& c);
+  void Activate(Component& c);    // Awake if needed, then OnEnable
+  void Deactivate(Component& c);  // OnDisable, routines end
+
+  void RunPendingStarts();
+  void RunFixedStep();
+  void RunHook(std::vector<Component*>& list, uint8_t hook);
+  void FlushDestroys();
+  void DestroyNow(GameObject& object);
+  void CompactLists();
+
+  Clock clock_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
+  std::vector<Component*> pendingStarts_;
+  std::vector<Component*> batch_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<SystemEntry> systems_;
+  int batchDepth_ = 0;
+  bool listsDirty_ = false;
+  bool tearingDown_ = false;
+  uint64_t nextSerial_ = 1;
+  int buildIndex_ = 0;
+  std::string name_;
+};
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/math/Euler.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+Transform* Transform::Find(const std::string& childName) const {
+  for (Transform* c : children_)
+    if (c->gameObject().name() == childName) return c;
+  return nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  auto& s = parent_->children_;
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
+  if (newParent == parent_) return;
+  if (newParent && newParent->IsChildOf(*this)) return;  // would make a cycle
+  Vec3 worldPos = position();
+  Quat worldRot = rotation();
+  Vec3 worldScale = lossyScale();
+  bool wasActive = owner_.activeInHierarchy();
+  if (parent_) {
+    auto& s = parent_->children_;
+    s.erase(std::find(s.begin(), s.end(), this));
+  }
+  parent_ = newParent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorldPlacement) {
+    Quat parentRot = parent_ ? parent_->rotation() : kIdentityRotation;
+    Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3(1.0f);
+    localRotation_ = glm::normalize(glm::inverse(parentRot) * worldRot);
+    localScale_ = worldScale / glm::max(glm::abs(parentScale), Vec3(1e-12f)) * glm::sign(parentScale);
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
+  }
+  MarkDirty();
+  owner_.OnHierarchyChanged(wasActive);
+}
+
+void Transform::SetLocalPosition(const Vec3& p) { localPosition_ = p; MarkDirty(); }
+void Transform::SetLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); MarkDirty(); }
+void Transform::SetLocalScale(const Vec3& s) { localScale_ = s; MarkDirty(); }
+Vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
+void Transform::SetLocalEulerAngles(const Vec3& d) { SetLocalRotation(EulerToQuat(d)); }
+
+const Mat4& Transform::localToWorldMatrix() const {
+  if (worldDirty_) {
+    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1.0f), localScale_);
+    worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldDirty_ = false;
+  }
+  return worldMatrix_;
+}
+
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  return Vec3(localToWorldMatrix()[3]);
+}
+
+Quat Transform::rotation() const {
+  Quat r = localRotation_;
+  for (const Transform* t = parent_; t; t = t->parent_) r = t->localRotation_ * r;
+  return r;
+}
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale_;
+  for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
+  return s;
+}
+
+Vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
+
+void Transform::SetPosition(const Vec3& world) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  MarkDirty();
+}
+
+void Transform::SetRotation(const Quat& world) {
+  Quat parentRot = parent_ ? parent_->rotation() : kIdentityRotation;
+  localRotation_ = glm::normalize(glm::inverse(parentRot) * world);
+  MarkDirty();
+}
+
+void Transform::SetEulerAngles(const Vec3& d) { SetRotation(EulerToQuat(d)); }
+
+void Transform::SetPositionAndRotation(const Vec3& world, const Quat& r) {
+  SetPosition(world);
+  SetRotation(r);
+}
+
+Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
+Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
+Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
+
+void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
+  Vec3 dir = target - position();
+  if (IsZero(dir)) return;
+  SetRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+  return Vec3(localToWorldMatrix() * Vec4(local, 1.0f));
+}
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+  return Vec3(worldToLocalMatrix() * Vec4(world, 1.0f));
+}
+Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }
+
+uint64_t Transform::version() const { return version_; }
+
+void Transform::MarkDirty() {
+  worldDirty_ = true;
+  ++version_;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+}  // namespace engine
