@@ -1,0 +1,21 @@
+// One carried or dropped object. Records are shared by reference: an input
+// area takes over the very record from the carried list.
+#pragma once
+#include <memory>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "game/core/Assets.h"
+#include "game/core/ObjectType.h"
+
+struct CollectedObject {
+  engine::Ref<engine::GameObject> collectedObject;
+  ObjectType objectType = ObjectType::RawIron;
+  SpriteAsset uiImage;
+  int count = 0;  // never set or read
+
+  CollectedObject(engine::GameObject* object, ObjectType type, SpriteAsset image)
+      : collectedObject(object), objectType(type), uiImage(std::move(image)) {}
+};
+
+using CollectedObjectPtr = std::shared_ptr<CollectedObject>;
