@@ -10,5 +10,7 @@ class Template;
 }  // namespace engine
 
 using SpriteAsset = std::shared_ptr<const engine::Sprite>;
-using MaterialAsset = std::shared_ptr<const engine::Material>;
+// Materials are shared and may change at run time (a scrolling belt, a
+// dissolve); engine/render/Material.h reads them from levels.
+using MaterialAsset = std::shared_ptr<engine::Material>;
 using TemplateAsset = std::shared_ptr<const engine::Template>;

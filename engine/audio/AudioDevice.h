@@ -1,0 +1,25 @@
+// AudioDevice: the sound output on SDL2_mixer. Opened once by the windowed
+// runner; if no device can be opened it falls back to SDL's dummy driver, and
+// if that fails too the game stays silent. Headless runs never open it.
+#pragma once
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+class AudioDevice {
+ public:
+  // Returns whether sound is audible (false: silent, which is fine).
+  static bool Open();
+  static void Close();
+  static bool isOpen();
+  static const std::string& driverName();
+
+  // Starts a clip; returns the channel, or -1 when silent.
+  static int Play(const AudioClip& clip, float pitch, float volume, bool loop);
+  static void Stop(int channel);
+  static bool IsPlaying(int channel);
+};
+
+}  // namespace engine

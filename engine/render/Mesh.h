@@ -1,0 +1,53 @@
+// Mesh: triangles with normals and texture coordinates, kept on the CPU; the
+// GL renderer uploads each mesh once and draws all its users instanced.
+// The procedural shapes are built once and shared by name.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+struct MeshVertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
+};
+
+class Mesh {
+ public:
+  explicit Mesh(std::string name) : name_(std::move(name)) {}
+
+  const std::string& name() const { return name_; }
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+
+  // Axis-aligned bounds of the vertices.
+  Vec3 boundsMin() const;
+  Vec3 boundsMax() const;
+  void Append(const Mesh& other, const Mat4& placement);
+
+  // Unit shapes centred on the origin (1 unit across; capsule and cylinder 2 tall, as volumes are).
+  static std::shared_ptr<Mesh> Box();
+  static std::shared_ptr<Mesh> Cylinder(int segments = 16);
+  static std::shared_ptr<Mesh> Capsule(int segments = 16, int rings = 4);
+  static std::shared_ptr<Mesh> Sphere(int segments = 16, int rings = 10);
+  static std::shared_ptr<Mesh> Plane(int cells = 1);  // 10 x 10 in xz, facing +y
+  static std::shared_ptr<Mesh> HexTile();             // flat-topped hexagon prism, radius 0.5, height 0.2
+  static std::shared_ptr<Mesh> Quad();                // 1 x 1 in xy, facing -z (sprites, particles)
+
+  // A shared mesh by name: "box", "cube", "cylinder", "capsule", "sphere",
+  // "plane", "hex", "quad"; else content/meshes/<name>.json. nullptr and a
+  // message in error when unknown.
+  static std::shared_ptr<const Mesh> Load(const std::string& name, std::string& error);
+
+ private:
+  std::string name_;
+};
+
+using MeshPtr = std::shared_ptr<const Mesh>;
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+// RenderSystem: the OpenGL 3.3 renderer, a scene system in frame phase 8.
+// Windowed only: it is created by the windowed runner after the GL context.
+// Each frame it draws, for every enabled camera in depth order: the mesh
+// renderers (instanced per mesh and material, lit by the first directional
+// light and up to eight point lights), the particles, then the camera's
+// post-render hooks and their recorded lines; other systems (the UI, the
+// inspector) draw after it.
+#pragma once
+#include <memory>
+
+#include "engine/render/RenderStats.h"
+#include "engine/scene/SceneSystem.h"
+
+namespace engine {
+
+class GlRenderer;
+
+class RenderSystem : public SceneSystem {
+ public:
+  explicit RenderSystem(std::shared_ptr<GlRenderer> renderer);
+  ~RenderSystem() override;
+  void Render(Scene& scene) override;
+  const RenderStats& stats() const;
+
+ private:
+  std::shared_ptr<GlRenderer> renderer_;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+// RectTransform: the 2D rectangle of a UI element inside its parent's
+// rectangle (or the canvas), in canvas units. The object's Transform still
+// applies on top: its local scale (shakes, punches, the markers that grow
+// while the player stands on an area) scales the element about its pivot and
+// its local rotation turns it; its local position is not used on UI elements.
+//
+// Anchors are fractions of the parent rectangle; with anchorMin = anchorMax
+// the element has a fixed size (sizeDelta) at anchoredPosition from the
+// anchor point; with them apart it stretches, sizeDelta adding to the span.
+#pragma once
+#include "engine/math/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+
+class RectTransform : public Component {
+ public:
+  // Authored.
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0.0f, 0.0f};
+  Vec2 sizeDelta{100.0f, 100.0f};
+
+  // The rectangle inside a parent rectangle (both in canvas units, y up).
+  UiRect ResolveIn(const UiRect& parent) const;
+  // The rectangle computed by the last layout pass.
+  const UiRect& rect() const { return rect_; }
+  void SetComputedRect(const UiRect& r) { rect_ = r; }
+
+ private:
+  UiRect rect_;
+};
+
+}  // namespace engine
