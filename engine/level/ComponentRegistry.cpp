@@ -1,5 +1,7 @@
 #include "engine/level/ComponentRegistry.h"
 
+#include "engine/level/AssetLibrary.h"
+
 #include <cstdio>
 #include <cxxabi.h>
 
@@ -72,6 +74,39 @@ std::string ComponentTypeName(const Component& component) {
 std::string ReferenceContext::ComponentName(const std::type_info& type) const {
   if (const ComponentType* t = ComponentRegistry::Instance().Find(std::type_index(type))) return t->name;
   return Demangle(type.name());
+}
+
+Component* ReferenceContext::ResolveComponent(const Json& value, const ComponentQuery& query) {
+  GameObject* object = ResolveObject(value);
+  if (!object) return nullptr;
+  std::string id = value.value("ref", std::string());
+  auto named = value.find("component");
+  if (named == value.end()) {
+    if (Component* c = query.find(*object)) return c;
+    throw FieldError("object \"" + id + "\" has no " + ComponentName(query.type));
+  }
+  if (!named->is_string()) throw FieldError("\"component\" must be a component type name");
+  const ComponentType* type = ComponentRegistry::Instance().Find(named->get<std::string>());
+  if (!type) throw FieldError("unknown component type \"" + named->get<std::string>() + "\"");
+  if (!type->Is(query)) throw FieldError(type->name + " is not a " + ComponentName(query.type));
+  for (auto& c : object->components())
+    if (!c->destroyed() && std::type_index(typeid(*c)) == type->type) return c.get();
+  throw FieldError("object \"" + id + "\" has no " + type->name);
+}
+
+std::shared_ptr<const void> ReferenceContext::ResolveAsset(const Json& value, const void* typeKey) {
+  AssetLibrary& library = AssetLibrary::Instance();
+  const AssetLibrary::Kind* kind = library.FindKind(typeKey);
+  if (!kind) throw FieldError("no asset kind is registered for this field");
+  try {
+    return library.Load(*kind, value, library.content());
+  } catch (const AssetError& e) {
+    throw FieldError(e.what());
+  }
+}
+
+Json ReferenceContext::WriteAsset(const void* asset) const {
+  return asset ? AssetLibrary::Instance().ReferenceOf(asset) : Json(nullptr);
 }
 
 Json ReferenceContext::WriteObject(const GameObject* object) const {

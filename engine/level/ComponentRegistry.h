@@ -54,6 +54,9 @@ struct FieldInfo {
   std::string kind;
   std::function<void(Component&, const Json&, ReferenceContext&)> read;
   std::function<Json(const Component&, const ReferenceContext&)> write;
+  // Reads the value into a scratch copy: how a file is checked without
+  // building anything. Empty for field types that cannot be made alone.
+  std::function<void(const Json&, ReferenceContext&)> check;
 };
 
 struct OperationInfo {
@@ -67,7 +70,11 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  // Throws a null pointer of the type: lets a check ask "is it a T?" of a
+  // type known only by name (see ComponentQuery).
+  void (*throwPointer)() = nullptr;
 
+  bool Is(const ComponentQuery& query) const { return throwPointer && query.accepts(throwPointer); }
   const FieldInfo* FindField(std::string_view fieldName) const;
   const OperationInfo* FindOperation(std::string_view operationName) const;
 };
@@ -106,7 +113,13 @@ void AddSpec(ComponentType& type, const FieldSpec<M, T>& spec) {
       },
       [member](const Component& c, const ReferenceContext& ctx) {
         return FieldCodec<T>::Write(static_cast<const C&>(c).*member, ctx);
-      }});
+      },
+      nullptr});
+  if constexpr (std::is_default_constructible_v<T>)
+    type.fields.back().check = [](const Json& j, ReferenceContext& ctx) {
+      T scratch{};
+      FieldCodec<T>::Read(scratch, j, ctx);
+    };
 }
 template <class C, class M>
 void AddSpec(ComponentType& type, const OperationSpec<M>& spec) {
@@ -121,6 +134,7 @@ bool RegisterComponent(const char* name, const Specs&... specs) {
   ComponentType type;
   type.name = name;
   type.type = std::type_index(typeid(C));
+  type.throwPointer = [] { throw static_cast<C*>(nullptr); };
   if constexpr (std::is_default_constructible_v<C>) type.create = [] { return std::make_unique<C>(); };
   (detail::AddSpec<C>(type, specs), ...);
   ComponentRegistry::Instance().Add(std::move(type));

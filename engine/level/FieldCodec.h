@@ -3,6 +3,7 @@
 // loader adds the file, object, component and field to it.
 #pragma once
 #include <array>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -27,17 +28,63 @@ struct FieldError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Identity of an asset type that works for incomplete types (asset fields are
+// declared against forward-declared classes).
+template <class T>
+const void* AssetTypeKey() {
+  static const char key = 0;
+  return &key;
+}
+
+// What a component reference asks for: a component of some type T.
+struct ComponentQuery {
+  const std::type_info& type;
+  // The first component on the object that is a T.
+  Component* (*find)(GameObject& object);
+  // Whether a registered type is a T; given that type's pointer thrower
+  // (ComponentType::throwPointer), so that it works from type data alone.
+  bool (*accepts)(void (*throwPointer)());
+  // Whether a live component is a T.
+  bool (*is)(Component& component);
+};
+
+template <class T>
+ComponentQuery QueryFor() {
+  return ComponentQuery{
+      typeid(T),
+      [](GameObject& o) -> Component* { return o.GetComponent<T>(); },
+      [](void (*throwPointer)()) {
+        try {
+          throwPointer();
+        } catch (T*) {
+          return true;
+        } catch (...) {
+        }
+        return false;
+      },
+      [](Component& c) { return dynamic_cast<T*>(&c) != nullptr; }};
+}
+
 // Resolves references while a level or template is read, and names objects
-// when one is written. The level loader provides the real one.
+// and assets when one is written. The level loader provides the real one;
+// while a file is only being checked, resolving returns null after checking.
 class ReferenceContext {
  public:
   virtual ~ReferenceContext() = default;
   // Returns the object with the given level id, or throws FieldError.
   virtual GameObject* ResolveObject(const Json& value) = 0;
+  // {"ref": id} is the first component of the query's type on that object;
+  // {"ref": id, "component": "Type"} the first of that registered type.
+  // Throws FieldError when there is none.
+  virtual Component* ResolveComponent(const Json& value, const ComponentQuery& query);
+  // An asset of the kind registered for typeKey (AssetTypeKey<T>()); throws FieldError.
+  virtual std::shared_ptr<const void> ResolveAsset(const Json& value, const void* typeKey);
   // The registered name of a component type, for messages.
   virtual std::string ComponentName(const std::type_info& type) const;
   // How a reference is written in a dump: {"ref": id or name}, or null.
   virtual Json WriteObject(const GameObject* object) const;
+  // How an asset is written in a dump: the reference it was loaded by, or null.
+  virtual Json WriteAsset(const void* asset) const;
 };
 
 // Enumerations read and write their member names. Specialise EnumNames<T>
@@ -258,7 +305,7 @@ struct FieldCodec<Ref<GameObject>> {
 };
 
 // A reference to a component: {"ref": "<id>"} takes the first component of
-// the field's type on that object.
+// the field's type on that object; "component": "Type" picks a type.
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr const char* kind = "component";
@@ -267,15 +314,27 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
       v = nullptr;
       return;
     }
-    GameObject* o = ctx.ResolveObject(j);
-    T* c = o ? o->GetComponent<T>() : nullptr;
-    if (!c) throw FieldError("object \"" + j.value("ref", std::string()) + "\" has no " + ctx.ComponentName(typeid(T)));
-    v = c;
+    static const ComponentQuery query = QueryFor<T>();
+    v = dynamic_cast<T*>(ctx.ResolveComponent(j, query));
   }
   static Json Write(const Ref<T>& v, const ReferenceContext& ctx) {
     T* c = v.Get();
     return ctx.WriteObject(c ? &c->gameObject() : nullptr);
   }
+};
+
+// An asset: a name, a path under content/, or an inline object (see AssetLibrary.h).
+template <class T>
+struct FieldCodec<std::shared_ptr<const T>> {
+  static constexpr const char* kind = "asset";
+  static void Read(std::shared_ptr<const T>& v, const Json& j, ReferenceContext& ctx) {
+    if (j.is_null()) {
+      v = nullptr;
+      return;
+    }
+    v = std::static_pointer_cast<const T>(ctx.ResolveAsset(j, AssetTypeKey<T>()));
+  }
+  static Json Write(const std::shared_ptr<const T>& v, const ReferenceContext& ctx) { return ctx.WriteAsset(v.get()); }
 };
 
 }  // namespace engine

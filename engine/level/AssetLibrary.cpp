@@ -1,0 +1,174 @@
+#include "engine/level/AssetLibrary.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> AssetSource::ReadBytes() const {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw AssetError("cannot read " + DisplayName());
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string AssetSource::ReadText() const {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw AssetError("cannot read " + DisplayName());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Json AssetSource::ParseJson() const {
+  std::string text = ReadText();
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    // Byte offset to line: count the newlines before it.
+    size_t end = std::min(e.byte, text.size());
+    int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
+    throw AssetError(DisplayName() + ":" + std::to_string(line) + ": syntax error");
+  }
+}
+
+std::string AssetSource::DisplayName() const { return path.empty() ? name : ContentRoot::Display(path); }
+
+AssetLibrary& AssetLibrary::Instance() {
+  static AssetLibrary library;
+  return library;
+}
+
+void AssetLibrary::AddKind(Kind kind) {
+  std::lock_guard lock(mutex_);
+  for (auto& k : kinds_)
+    if (k.name == kind.name || k.typeKey == kind.typeKey) {
+      std::fprintf(stderr, "engine: asset kind %s registered twice\n", kind.name.c_str());
+      std::abort();
+    }
+  kinds_.push_back(std::move(kind));
+}
+
+const AssetLibrary::Kind* AssetLibrary::FindKind(std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  for (auto& k : kinds_)
+    if (k.name == name) return &k;
+  return nullptr;
+}
+
+const AssetLibrary::Kind* AssetLibrary::FindKind(const void* typeKey) const {
+  std::lock_guard lock(mutex_);
+  for (auto& k : kinds_)
+    if (k.typeKey == typeKey) return &k;
+  return nullptr;
+}
+
+const AssetLibrary::Kind& AssetLibrary::RequireKind(const void* typeKey) const {
+  const Kind* kind = FindKind(typeKey);
+  if (!kind) throw AssetError("no asset kind is registered for this type");
+  return *kind;
+}
+
+static bool IsBareName(const std::string& reference) {
+  return reference.find('/') == std::string::npos && reference.find('.') == std::string::npos;
+}
+
+fs::path AssetLibrary::FindFile(const Kind& kind, const std::string& reference, const ContentRoot& content) const {
+  std::string error;
+  if (IsBareName(reference)) {
+    for (auto& ext : kind.extensions) {
+      fs::path file = content.Resolve(kind.folder + "/" + reference + ext, error);
+      if (!file.empty() && fs::is_regular_file(file)) return file;
+    }
+    if (kind.builtinNames) return {};
+    std::string expected = kind.extensions.empty() ? "" : kind.extensions.front();
+    throw AssetError("missing " + kind.name + " \"" + reference + "\" (no content/" + kind.folder + "/" + reference +
+                     expected + ")");
+  }
+  fs::path file = content.Resolve(reference, error);
+  if (file.empty()) throw AssetError(error);
+  std::string ext = file.extension().string();
+  if (!kind.extensions.empty() &&
+      std::find(kind.extensions.begin(), kind.extensions.end(), ext) == kind.extensions.end()) {
+    std::string choices;
+    for (auto& e : kind.extensions) choices += (choices.empty() ? "" : " or ") + e;
+    throw AssetError(kind.name + " \"" + reference + "\" must be a " + choices + " file");
+  }
+  if (!fs::is_regular_file(file)) throw AssetError("missing " + kind.name + " \"" + reference + "\"");
+  return file;
+}
+
+std::shared_ptr<const void> AssetLibrary::Load(const Kind& kind, const Json& reference, const ContentRoot& content) {
+  std::lock_guard lock(mutex_);
+  if (reference.is_object()) {
+    std::string key = kind.name + "#" + reference.dump();
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second.asset;
+    AssetSource source{"", {}, &reference, &content, this};
+    auto asset = kind.load(source);
+    if (!asset) throw AssetError("the " + kind.name + " loader made nothing");
+    cache_[key] = {asset, reference};
+    references_[asset.get()] = reference;
+    return asset;
+  }
+  if (!reference.is_string()) throw AssetError("expected a " + kind.name + " name or path");
+  std::string name = reference.get<std::string>();
+  fs::path file = FindFile(kind, name, content);
+  return LoadFile(kind, name, file, content);
+}
+
+std::shared_ptr<const void> AssetLibrary::LoadFile(const Kind& kind, const std::string& reference,
+                                                   const fs::path& file, const ContentRoot& content) {
+  std::error_code ec;
+  std::string key = kind.name + ":" + (file.empty() ? reference : fs::weakly_canonical(file, ec).string());
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second.asset;
+  if (loading_.count(key)) throw AssetError(kind.name + " \"" + reference + "\" includes itself");
+  loading_.insert(key);
+  struct Unmark {
+    std::set<std::string>& set;
+    const std::string& key;
+    ~Unmark() { set.erase(key); }
+  } unmark{loading_, key};
+
+  AssetSource source{reference, file, nullptr, &content, this};
+  std::shared_ptr<const void> asset;
+  try {
+    asset = kind.load(source);
+  } catch (const AssetError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw AssetError(source.DisplayName() + ": " + e.what());
+  }
+  if (!asset) throw AssetError("the " + kind.name + " loader made nothing of \"" + reference + "\"");
+  Json written = file.empty() ? Json(reference) : Json(content.Relative(file));
+  if (IsBareName(reference)) written = reference;
+  cache_[key] = {asset, written};
+  references_[asset.get()] = written;
+  return asset;
+}
+
+Json AssetLibrary::ReferenceOf(const void* asset) const {
+  std::lock_guard lock(mutex_);
+  auto it = references_.find(asset);
+  return it == references_.end() ? Json(nullptr) : it->second;
+}
+
+ContentRoot AssetLibrary::content() const {
+  std::lock_guard lock(mutex_);
+  return contentSet_ ? content_ : ContentRoot::Default();
+}
+
+void AssetLibrary::SetContent(ContentRoot root) {
+  std::lock_guard lock(mutex_);
+  content_ = std::move(root);
+  contentSet_ = true;
+}
+
+void AssetLibrary::Clear() {
+  std::lock_guard lock(mutex_);
+  cache_.clear();
+  references_.clear();
+}
+
+}  // namespace engine
