@@ -98,6 +98,11 @@ class AssetLibrary {
   std::shared_ptr<const T> Load(const Json& reference) {
     return std::static_pointer_cast<const T>(Load(RequireKind(AssetTypeKey<T>()), reference, content()));
   }
+  // For assets shared as mutable instances (materials).
+  template <class T>
+  std::shared_ptr<T> LoadShared(const Json& reference) {
+    return std::const_pointer_cast<T>(Load<T>(reference));
+  }
   std::shared_ptr<const void> Load(const Kind& kind, const Json& reference, const ContentRoot& content);
 
   // The reference an asset was loaded by, for dumps (null if not from here).

@@ -323,18 +323,21 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   }
 };
 
-// An asset: a name, a path under content/, or an inline object (see AssetLibrary.h).
+// An asset: a name, a path under content/, or an inline object (see
+// AssetLibrary.h). Shared assets that may change at run time (materials) are
+// held without const; the library keys both forms by the same type.
 template <class T>
-struct FieldCodec<std::shared_ptr<const T>> {
+struct FieldCodec<std::shared_ptr<T>> {
+  using Asset = std::remove_const_t<T>;
   static constexpr const char* kind = "asset";
-  static void Read(std::shared_ptr<const T>& v, const Json& j, ReferenceContext& ctx) {
+  static void Read(std::shared_ptr<T>& v, const Json& j, ReferenceContext& ctx) {
     if (j.is_null()) {
       v = nullptr;
       return;
     }
-    v = std::static_pointer_cast<const T>(ctx.ResolveAsset(j, AssetTypeKey<T>()));
+    v = std::const_pointer_cast<Asset>(std::static_pointer_cast<const Asset>(ctx.ResolveAsset(j, AssetTypeKey<Asset>())));
   }
-  static Json Write(const std::shared_ptr<const T>& v, const ReferenceContext& ctx) { return ctx.WriteAsset(v.get()); }
+  static Json Write(const std::shared_ptr<T>& v, const ReferenceContext& ctx) { return ctx.WriteAsset(v.get()); }
 };
 
 }  // namespace engine
