@@ -1,0 +1,62 @@
+// TweenManager: the scene system that runs tweens, in frame phase 6, in game
+// time (the clock's time scale stretches them).
+//
+// Rules every tween follows:
+//   - it reads its start value at its first update, not when it is created
+//     (unless From() gave one);
+//   - a duration of zero or less reaches the end value at its first update
+//     and completes there;
+//   - it dies with its target: a destroyed target ends it silently, without
+//     OnComplete;
+//   - several tweens may act on one object at once; they run in creation order;
+//   - a tween created during phase 6 (in a callback) has its first update in
+//     the next frame; one created earlier in a frame updates in that frame's
+//     phase 6 and advances by the whole frame.
+// Records are pooled: once the pool has grown, running tweens allocate nothing.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneSystem.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenHandle.h"
+
+namespace engine {
+
+class Scene;
+
+class TweenManager final : public SceneSystem, public Object {
+ public:
+  explicit TweenManager(Scene& scene) : scene_(scene) {}
+  TweenManager() = delete;
+
+  // A fresh record bound to target; the caller fills in its kind and values.
+  TweenHandle Create(TweenKind kind, Object& target, float duration);
+  Tween* Resolve(uint32_t slot, uint32_t generation);
+  void Kill(uint32_t slot, uint32_t generation, bool complete);
+  // Kills every tween whose target is this object; returns how many.
+  int KillAll(const Object& target, bool complete = false);
+
+  size_t activeCount() const { return activeCount_; }
+
+  void AdvanceTweens(Scene& scene) override;
+
+ private:
+  void Step(uint32_t slot, float dt);
+  void ReadStart(Tween& t);
+  void Apply(Tween& t, float progress);
+  void Finish(uint32_t slot);
+  void Release(uint32_t slot);
+
+  Scene& scene_;
+  std::deque<Tween> pool_;           // stable addresses while callbacks add tweens
+  std::vector<uint32_t> freeSlots_;
+  std::vector<uint32_t> order_;      // live slots in creation order
+  std::vector<uint32_t> released_;   // killed during a pass, freed after it
+  size_t activeCount_ = 0;
+  bool advancing_ = false;
+};
+
+}  // namespace engine
