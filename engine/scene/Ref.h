@@ -11,8 +11,6 @@ namespace engine {
 
 template <class T>
 class Ref {
-  static_assert(std::is_base_of_v<Object, T> || std::is_same_v<T, Object>);
-
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
@@ -25,7 +23,12 @@ class Ref {
   template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
   Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
-  T* Get() const { return static_cast<T*>(HandleTable::Resolve(slot_, generation_)); }
+  // Checked here rather than on the class, so that a Ref to a class that is
+  // only declared can be a member (two components that refer to each other).
+  T* Get() const {
+    static_assert(std::is_base_of_v<Object, T> || std::is_same_v<T, Object>);
+    return static_cast<T*>(HandleTable::Resolve(slot_, generation_));
+  }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
