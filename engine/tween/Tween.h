@@ -44,7 +44,7 @@ struct Tween {
   int completedLoops = 0;
   float duration = 0.0f;
   float delay = 0.0f;
-  float elapsed = 0.0f;   // game seconds into the current loop (after the delay)
+  double elapsed = 0.0;   // game seconds into the current loop (after the delay)
   uint32_t generation = 1;
 
   Ref<Object> target;     // the tween dies with it

@@ -43,6 +43,7 @@ class TweenHandle {
 
  private:
   friend class TweenManager;
+  friend class Tweens;
   TweenHandle(TweenManager& manager, uint32_t slot, uint32_t generation);
   Tween* Resolve() const;
 

@@ -44,19 +44,24 @@ class TweenManager final : public SceneSystem, public Object {
   void AdvanceTweens(Scene& scene) override;
 
  private:
+  struct Entry {
+    uint32_t slot;
+    uint32_t generation;
+  };
+
   void Step(uint32_t slot, float dt);
   void ReadStart(Tween& t);
-  void Apply(Tween& t, float progress);
-  void Finish(uint32_t slot);
-  void Release(uint32_t slot);
+  void Apply(Tween& t, float fraction);
+  void Retire(Tween& t, uint32_t slot);
+  static float EndFraction(const Tween& t);
+  void FreeReleased();
 
   Scene& scene_;
   std::deque<Tween> pool_;           // stable addresses while callbacks add tweens
   std::vector<uint32_t> freeSlots_;
-  std::vector<uint32_t> order_;      // live slots in creation order
-  std::vector<uint32_t> released_;   // killed during a pass, freed after it
+  std::vector<Entry> order_;         // tweens in creation order (stale entries skipped)
+  std::vector<uint32_t> released_;   // dead, their callbacks freed after the pass
   size_t activeCount_ = 0;
-  bool advancing_ = false;
 };
 
 }  // namespace engine

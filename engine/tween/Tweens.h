@@ -50,6 +50,10 @@ class Tweens {
 
   // Kills every tween bound to target (a scene object or a component).
   static int Kill(Object& target, bool complete = false);
+
+ private:
+  static Tween& RecordOf(const TweenHandle& handle) { return *handle.Resolve(); }
+  friend struct TweenStarter;
 };
 
 }  // namespace engine
