@@ -32,10 +32,8 @@ int RandomSource::Range(int min, int max) {
   return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(draw % span));
 }
 
-float RandomSource::Value() {
-  // 24 bits fill a float's mantissa; dividing by 2^24 - 1 makes 1 reachable.
-  return static_cast<float>(NextUInt() >> 8) / static_cast<float>((1u << 24) - 1u);
-}
+// 24 bits fill a float's mantissa; dividing by 2^24 - 1 makes 1 reachable.
+float RandomSource::Value() { return ToUnit(NextUInt()); }
 
 float RandomSource::Range(float min, float max) {
   float v = min + (max - min) * Value();

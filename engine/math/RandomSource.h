@@ -19,6 +19,10 @@ class RandomSource {
   // Both ends included.
   float Range(float min, float max);
   float Value();  // 0..1, both ends included
+  // How Value() maps a raw draw: all bits clear give 0, all set give 1.
+  static float ToUnit(uint32_t bits) {
+    return static_cast<float>(bits >> 8) / static_cast<float>((1u << 24) - 1u);
+  }
 
   Vec3 OnUnitSphere();
   Vec3 InsideUnitSphere();

@@ -37,8 +37,10 @@ Quat Lerp(const Quat& a, const Quat& b, float t) {
 }
 
 float Angle(const Quat& a, const Quat& b) {
-  float d = std::min(std::fabs(glm::dot(a, b)), 1.0f);
-  return glm::degrees(2.0f * std::acos(d));
+  // atan2 of the relative rotation stays precise for small angles, where acos does not.
+  Quat relative = glm::inverse(a) * b;
+  float sine = glm::length(Vec3(relative.x, relative.y, relative.z));
+  return glm::degrees(2.0f * std::atan2(sine, std::fabs(relative.w)));
 }
 
 }  // namespace engine
