@@ -3,6 +3,9 @@
 // loader adds the file, object, component and field to it.
 #pragma once
 #include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -120,7 +123,9 @@ inline void ExpectNumber(const Json& j) {
 }
 inline float ReadFloatComponent(const Json& j) {
   ExpectNumber(j);
-  return j.get<float>();
+  float v = j.get<float>();
+  if (!std::isfinite(v)) throw FieldError("number out of range");
+  return v;
 }
 template <int N>
 std::array<float, N> ReadFloats(const Json& j) {
@@ -135,10 +140,7 @@ std::array<float, N> ReadFloats(const Json& j) {
 template <>
 struct FieldCodec<float> {
   static constexpr const char* kind = "float";
-  static void Read(float& v, const Json& j, ReferenceContext&) {
-    detail::ExpectNumber(j);
-    v = j.get<float>();
-  }
+  static void Read(float& v, const Json& j, ReferenceContext&) { v = detail::ReadFloatComponent(j); }
   static Json Write(const float& v, const ReferenceContext&) { return v; }
 };
 
@@ -157,6 +159,9 @@ struct FieldCodec<int> {
   static constexpr const char* kind = "int";
   static void Read(int& v, const Json& j, ReferenceContext&) {
     if (!j.is_number_integer()) throw FieldError("expected an integer");
+    bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(INT_MAX)
+                                       : j.get<int64_t>() >= INT_MIN && j.get<int64_t>() <= INT_MAX;
+    if (!fits) throw FieldError("integer out of range");
     v = j.get<int>();
   }
   static Json Write(const int& v, const ReferenceContext&) { return v; }

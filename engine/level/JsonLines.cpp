@@ -1,0 +1,124 @@
+#include "engine/level/JsonLines.h"
+
+#include <cstddef>
+#include <iterator>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+namespace {
+
+// Counts the newlines the parser has read, so that a SAX event knows its line.
+struct CountingIterator {
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  const char* at = nullptr;
+  int* line = nullptr;
+
+  reference operator*() const { return *at; }
+  CountingIterator& operator++() {
+    if (*at == '\n') ++*line;
+    ++at;
+    return *this;
+  }
+  CountingIterator operator++(int) {
+    CountingIterator before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const CountingIterator& other) const { return at == other.at; }
+  bool operator!=(const CountingIterator& other) const { return at != other.at; }
+};
+
+class LineFinder : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  LineFinder(const std::vector<JsonPath>& paths, std::vector<int>& lines, const int& line)
+      : lines_(lines), line_(line) {
+    for (size_t i = 0; i < paths.size(); ++i) wanted_[Join(paths[i])].push_back(i);
+  }
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override {
+    Value();
+    frames_.push_back({false, 0, {}});
+    return true;
+  }
+  bool key(string_t& key) override {
+    frames_.back().key = key;
+    Record();
+    return true;
+  }
+  bool end_object() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    Value();
+    frames_.push_back({true, 0, {}});
+    return true;
+  }
+  bool end_array() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  struct Frame {
+    bool array;
+    size_t index;
+    std::string key;
+  };
+
+  static std::string Join(const JsonPath& path) {
+    std::string out;
+    for (auto& part : path) out += part + '\x1f';
+    return out;
+  }
+  // Array elements are found by their value; object members by their key.
+  bool Value() {
+    if (!frames_.empty() && frames_.back().array) {
+      Record();
+      ++frames_.back().index;
+    }
+    return true;
+  }
+  void Record() {
+    std::string path;
+    for (auto& f : frames_) path += (f.array ? std::to_string(f.index) : f.key) + '\x1f';
+    auto it = wanted_.find(path);
+    if (it == wanted_.end()) return;
+    for (size_t i : it->second)
+      if (lines_[i] == 0) lines_[i] = line_;
+  }
+
+  std::unordered_map<std::string, std::vector<size_t>> wanted_;
+  std::vector<Frame> frames_;
+  std::vector<int>& lines_;
+  const int& line_;
+};
+
+}  // namespace
+
+std::vector<int> JsonLines::Find(std::string_view text, const std::vector<JsonPath>& paths) {
+  std::vector<int> lines(paths.size(), 0);
+  int line = 1;
+  LineFinder finder(paths, lines, line);
+  CountingIterator begin{text.data(), &line}, end{text.data() + text.size(), &line};
+  nlohmann::json::sax_parse(begin, end, &finder, nlohmann::json::input_format_t::json, true, true);
+  return lines;
+}
+
+}  // namespace engine

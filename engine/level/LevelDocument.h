@@ -1,0 +1,69 @@
+// LevelDocument: a level or template file read and checked, ready to be built
+// (as many times as needed) into a scene. It holds only data, so it can be
+// made on a loading thread and built on the main thread.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/level/ComponentRegistry.h"
+#include "engine/level/ContentRoot.h"
+#include "engine/level/LevelSettings.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class LevelTemplate;
+
+struct ComponentEntry {
+  const ComponentType* type = nullptr;
+  bool enabled = true;
+  const Json* fields = nullptr;  // the "fields" object, or null
+};
+
+struct ObjectEntry {
+  std::string id;  // empty when the object cannot be referenced
+  std::string name;
+  std::string tag;
+  std::string parentId;  // empty for none (in a template: a child of the root)
+  int layer = 0;          // levels: the index in the level's layers
+  std::string layerName;  // templates: resolved against the level they are built in
+  bool active = true;
+  // Unset values keep the default (or, on a template instance, the template's).
+  std::optional<std::string> nameSet, tagSet;
+  std::optional<int> layerSet;
+  std::optional<bool> activeSet;
+  std::optional<Vec3> position, rotation, scale;  // rotation in Euler degrees
+  std::vector<ComponentEntry> components;
+  std::shared_ptr<const LevelTemplate> instanceOf;  // set for template instances
+};
+
+// What a reference may name: an object and the types of its components.
+struct ReferenceTarget {
+  int object = -1;  // index in the document, -1 for an object inside a template instance
+  std::vector<const ComponentType*> types;
+};
+
+class LevelDocument {
+ public:
+  enum class Kind { Level, Template };
+
+  Kind kind = Kind::Level;
+  std::string file;  // as shown in messages
+  ContentRoot content;
+  Json json;
+  LevelSettings settings;  // levels only
+  std::string name;
+  std::vector<ObjectEntry> objects;
+  // Every id a reference in this file may name, template instances' inner
+  // objects as "<instance>/<inner id>".
+  std::unordered_map<std::string, ReferenceTarget> targets;
+  // Templates: every layer name their objects use, nested templates included.
+  std::vector<std::string> layerNames;
+};
+
+using LevelDocumentPtr = std::shared_ptr<const LevelDocument>;
+
+}  // namespace engine

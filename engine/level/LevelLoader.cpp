@@ -1,0 +1,37 @@
+#include "engine/level/LevelLoader.h"
+
+#include "engine/level/LevelBuilder.h"
+#include "engine/level/LevelReader.h"
+
+namespace engine {
+
+LevelDocumentPtr LevelLoader::Read(const std::filesystem::path& file, LevelProblems& problems) {
+  return LevelReader::ReadFile(file, LevelDocument::Kind::Level, ContentRoot::For(file), problems);
+}
+
+LevelLoad LevelLoader::Build(const LevelDocument& level, int buildIndex) {
+  LevelLoad load;
+  load.scene = LevelBuilder::BuildLevel(level, load.problems);
+  if (load.scene) load.scene->SetBuildIndex(buildIndex);
+  return load;
+}
+
+LevelLoad LevelLoader::Load(const std::filesystem::path& file, int buildIndex) {
+  LevelLoad load;
+  LevelDocumentPtr level = Read(file, load.problems);
+  if (!level) return load;
+  return Build(*level, buildIndex);
+}
+
+int LevelLoader::RunCheck(const std::filesystem::path& file, std::ostream& err) {
+  LevelProblems problems;
+  LevelDocumentPtr level = Read(file, problems);
+  if (level) {
+    err << ContentRoot::Display(file) << ": ok\n";
+    return 0;
+  }
+  for (auto& p : problems) err << p.ToString() << "\n";
+  return kProblemExitCode;
+}
+
+}  // namespace engine

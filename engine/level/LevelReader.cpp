@@ -1,0 +1,612 @@
+#include "engine/level/LevelReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/level/AssetLibrary.h"
+#include "engine/level/JsonLines.h"
+#include "engine/level/LevelTemplate.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kMaxLayers = 32;
+
+const std::vector<std::string> kLevelKeys{"name", "layers", "ignoreCollisions", "gravity", "objects"};
+const std::vector<std::string> kTemplateKeys{"name", "objects"};
+const std::vector<std::string> kObjectKeys{"id",       "name",     "parent", "layer",      "tag",     "active",
+                                           "position", "rotation", "scale",  "components", "template"};
+const std::vector<std::string> kComponentKeys{"type", "enabled", "fields"};
+
+size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// " (did you mean \"speed\"?)" when a known name is close to a typo.
+std::string Suggest(const std::string& typo, const std::vector<std::string>& known) {
+  const std::string* best = nullptr;
+  size_t bestDistance = std::max<size_t>(2, typo.size() / 3) + 1;
+  for (auto& k : known) {
+    size_t d = EditDistance(typo, k);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = &k;
+    }
+  }
+  return best ? " (did you mean \"" + *best + "\"?)" : "";
+}
+
+std::vector<std::string> FieldNames(const ComponentType& type) {
+  std::vector<std::string> names;
+  for (auto& f : type.fields) names.push_back(f.name);
+  return names;
+}
+
+std::vector<std::string> ComponentNames() {
+  std::vector<std::string> names;
+  for (auto* t : ComponentRegistry::Instance().All()) names.push_back(t->name);
+  return names;
+}
+
+struct Pending {
+  LevelProblem problem;
+  JsonPath path;
+  LevelProblems nested;  // from the template or asset the problem names
+};
+
+// Checks references against the document's ids without building anything.
+class CheckContext final : public ReferenceContext {
+ public:
+  CheckContext(const LevelDocument& doc) : doc_(doc) {}
+
+  GameObject* ResolveObject(const Json& value) override {
+    Lookup(value, false);
+    return nullptr;
+  }
+
+  Component* ResolveComponent(const Json& value, const ComponentQuery& query) override {
+    const ReferenceTarget& target = Lookup(value, true);
+    std::string id = value["ref"].get<std::string>();
+    auto named = value.find("component");
+    if (named != value.end()) {
+      if (!named->is_string()) throw FieldError("\"component\" must be a component type name");
+      const ComponentType* type = ComponentRegistry::Instance().Find(named->get<std::string>());
+      if (!type) throw FieldError("unknown component type \"" + named->get<std::string>() + "\"");
+      if (!type->Is(query)) throw FieldError(type->name + " is not a " + ComponentName(query.type));
+      if (std::find(target.types.begin(), target.types.end(), type) == target.types.end())
+        throw FieldError("object \"" + id + "\" has no " + type->name);
+      return nullptr;
+    }
+    for (const ComponentType* t : target.types)
+      if (t->Is(query)) return nullptr;
+    throw FieldError("object \"" + id + "\" has no " + ComponentName(query.type));
+  }
+
+  std::shared_ptr<const void> ResolveAsset(const Json& value, const void* typeKey) override {
+    AssetLibrary& library = AssetLibrary::Instance();
+    const AssetLibrary::Kind* kind = library.FindKind(typeKey);
+    if (!kind) throw FieldError("no asset kind is registered for this field");
+    try {
+      return library.Load(*kind, value, doc_.content);
+    } catch (const AssetError& e) {
+      nested = e.problems;
+      throw FieldError(e.what());
+    }
+  }
+
+  LevelProblems nested;
+
+ private:
+  const ReferenceTarget& Lookup(const Json& value, bool allowComponent) {
+    const char* form = "expected a reference {\"ref\": \"<id>\"}";
+    if (!value.is_object()) throw FieldError(form);
+    auto ref = value.find("ref");
+    if (ref == value.end() || !ref->is_string()) throw FieldError(form);
+    for (auto it = value.begin(); it != value.end(); ++it)
+      if (it.key() != "ref" && !(allowComponent && it.key() == "component"))
+        throw FieldError("unknown key \"" + it.key() + "\" in a reference");
+    auto target = doc_.targets.find(ref->get<std::string>());
+    if (target == doc_.targets.end()) throw FieldError("no object with id \"" + ref->get<std::string>() + "\"");
+    return target->second;
+  }
+
+  const LevelDocument& doc_;
+};
+
+class Reader {
+ public:
+  Reader(std::string_view text, LevelDocument& doc) : text_(text), doc_(doc) {}
+
+  bool Read() {
+    if (!Parse()) return false;
+    if (!doc_.json.is_object()) {
+      Problem({}, "", "", "", "expected a JSON object with \"objects\"");
+      return false;
+    }
+    ReadTop();
+    const Json* objects = Member(doc_.json, "objects");
+    if (objects && !objects->is_array()) {
+      Problem({"objects"}, "", "", "objects", "expected a list of objects");
+      objects = nullptr;
+    }
+    if (objects) {
+      doc_.objects.resize(objects->size());
+      for (size_t i = 0; i < objects->size(); ++i) ReadObject(i, (*objects)[i]);
+    }
+    if (doc_.kind == LevelDocument::Kind::Template && doc_.objects.empty())
+      Problem({}, "", "", "objects", "a template needs at least one object");
+    RegisterTargets();
+    CheckParents();
+    if (objects)
+      for (size_t i = 0; i < objects->size(); ++i) CheckFields(i, (*objects)[i]);
+    return pending_.empty();
+  }
+
+  LevelProblems TakeProblems() {
+    std::vector<JsonPath> paths;
+    for (auto& p : pending_) paths.push_back(p.path);
+    std::vector<int> lines = JsonLines::Find(text_, paths);
+    for (size_t i = 0; i < pending_.size(); ++i)
+      if (pending_[i].problem.line == 0) pending_[i].problem.line = lines[i];
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const Pending& a, const Pending& b) { return a.problem.line < b.problem.line; });
+    LevelProblems out;
+    std::set<std::string> seen;
+    auto add = [&](const LevelProblem& p) {
+      if (seen.insert(p.ToString()).second) out.push_back(p);
+    };
+    for (auto& p : pending_) {
+      add(p.problem);
+      for (auto& n : p.nested) add(n);
+    }
+    return out;
+  }
+
+ private:
+  bool Parse() {
+    try {
+      doc_.json = Json::parse(text_.begin(), text_.end(), nullptr, true, true);
+      return true;
+    } catch (const Json::parse_error& e) {
+      size_t end = std::min(e.byte, text_.size());
+      LevelProblem p;
+      p.file = doc_.file;
+      p.line = 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<long>(end), '\n'));
+      std::string what = e.what();
+      auto detail = what.find("syntax error");
+      p.message = detail == std::string::npos ? "syntax error" : what.substr(detail);
+      pending_.push_back({p, {}, {}});
+      return false;
+    }
+  }
+
+  void Problem(JsonPath path, std::string object, std::string component, std::string field, std::string message,
+               LevelProblems nested = {}) {
+    LevelProblem p{doc_.file, 0, std::move(object), std::move(component), std::move(field), std::move(message)};
+    pending_.push_back({std::move(p), std::move(path), std::move(nested)});
+  }
+
+  static const Json* Member(const Json& object, const char* key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+  }
+
+  void CheckKeys(const Json& object, const std::vector<std::string>& allowed, const JsonPath& at,
+                 const std::string& label, const std::string& component) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      if (std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end()) continue;
+      JsonPath path = at;
+      path.push_back(it.key());
+      Problem(path, label, component, it.key(), "unknown key" + Suggest(it.key(), allowed));
+    }
+  }
+
+  // --- the file's own keys ---
+
+  void ReadTop() {
+    bool level = doc_.kind == LevelDocument::Kind::Level;
+    CheckKeys(doc_.json, level ? kLevelKeys : kTemplateKeys, {}, "", "");
+    doc_.name = fs::path(doc_.file).stem().string();
+    if (const Json* name = Member(doc_.json, "name")) {
+      if (name->is_string())
+        doc_.name = name->get<std::string>();
+      else
+        Problem({"name"}, "", "", "name", "expected a string");
+    }
+    if (!level) return;
+    doc_.settings.file = doc_.file;
+    if (const Json* layers = Member(doc_.json, "layers")) ReadLayers(*layers);
+    if (const Json* ignore = Member(doc_.json, "ignoreCollisions")) ReadIgnoredCollisions(*ignore);
+    if (const Json* gravity = Member(doc_.json, "gravity")) {
+      if (auto g = ReadVector(*gravity, {"gravity"}, "", "gravity")) doc_.settings.gravity = *g;
+    }
+  }
+
+  void ReadLayers(const Json& layers) {
+    if (!layers.is_array() || layers.empty() || layers.size() > kMaxLayers) {
+      Problem({"layers"}, "", "", "layers", "expected a list of 1 to 32 layer names");
+      return;
+    }
+    doc_.settings.layers.clear();
+    for (size_t i = 0; i < layers.size(); ++i) {
+      const Json& l = layers[i];
+      if (!l.is_string() || l.get<std::string>().empty()) {
+        Problem({"layers", std::to_string(i)}, "", "", "layers", "expected a layer name");
+        continue;
+      }
+      if (doc_.settings.LayerIndex(l.get<std::string>()) >= 0)
+        Problem({"layers", std::to_string(i)}, "", "", "layers", "layer \"" + l.get<std::string>() + "\" listed twice");
+      doc_.settings.layers.push_back(l.get<std::string>());
+    }
+  }
+
+  void ReadIgnoredCollisions(const Json& pairs) {
+    if (!pairs.is_array()) {
+      Problem({"ignoreCollisions"}, "", "", "ignoreCollisions", "expected a list of pairs of layer names");
+      return;
+    }
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      const Json& p = pairs[i];
+      JsonPath path{"ignoreCollisions", std::to_string(i)};
+      if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) {
+        Problem(path, "", "", "ignoreCollisions", "expected a pair of layer names");
+        continue;
+      }
+      int a = doc_.settings.LayerIndex(p[0].get<std::string>());
+      int b = doc_.settings.LayerIndex(p[1].get<std::string>());
+      for (auto [index, name] : {std::pair{a, p[0]}, std::pair{b, p[1]}})
+        if (index < 0) Problem(path, "", "", "ignoreCollisions", "unknown layer \"" + name.get<std::string>() + "\"");
+      if (a >= 0 && b >= 0) doc_.settings.ignoredCollisions.push_back({a, b});
+    }
+  }
+
+  std::optional<Vec3> ReadVector(const Json& value, JsonPath path, const std::string& label,
+                                 const std::string& key) {
+    if (value.is_array() && value.size() == 3 &&
+        std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_number(); })) {
+      Vec3 v{value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+      if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return v;
+    }
+    Problem(std::move(path), label, "", key, "expected an array of 3 numbers");
+    return std::nullopt;
+  }
+
+  // --- objects ---
+
+  std::string Label(size_t index) const {
+    const ObjectEntry& e = doc_.objects[index];
+    if (!e.id.empty()) return e.id;
+    if (e.nameSet) return *e.nameSet;
+    return "#" + std::to_string(index);
+  }
+
+  void ReadObject(size_t index, const Json& o) {
+    JsonPath at{"objects", std::to_string(index)};
+    ObjectEntry& e = doc_.objects[index];
+    if (!o.is_object()) {
+      Problem(at, "#" + std::to_string(index), "", "", "expected an object");
+      return;
+    }
+    auto path = [&](const char* key) {
+      JsonPath p = at;
+      p.push_back(key);
+      return p;
+    };
+    if (const Json* name = Member(o, "name")) {
+      if (name->is_string()) e.nameSet = name->get<std::string>();
+    }
+    if (const Json* id = Member(o, "id")) ReadId(index, *id, path("id"));
+    std::string label = Label(index);
+    CheckKeys(o, kObjectKeys, at, label, "");
+    if (const Json* name = Member(o, "name"); name && !name->is_string())
+      Problem(path("name"), label, "", "name", "expected a string");
+    e.name = e.nameSet.value_or(e.id.empty() ? "GameObject" : e.id);
+    if (const Json* tag = Member(o, "tag")) {
+      if (tag->is_string())
+        e.tagSet = e.tag = tag->get<std::string>();
+      else
+        Problem(path("tag"), label, "", "tag", "expected a string");
+    }
+    if (const Json* parent = Member(o, "parent")) {
+      if (parent->is_string() && !parent->get<std::string>().empty())
+        e.parentId = parent->get<std::string>();
+      else if (!parent->is_null())
+        Problem(path("parent"), label, "", "parent", "expected the id of another object");
+    }
+    if (const Json* active = Member(o, "active")) {
+      if (active->is_boolean())
+        e.activeSet = e.active = active->get<bool>();
+      else
+        Problem(path("active"), label, "", "active", "expected true or false");
+    }
+    if (const Json* layer = Member(o, "layer")) ReadLayer(e, *layer, path("layer"), label);
+    if (const Json* p = Member(o, "position")) e.position = ReadVector(*p, path("position"), label, "position");
+    if (const Json* r = Member(o, "rotation")) e.rotation = ReadVector(*r, path("rotation"), label, "rotation");
+    if (const Json* s = Member(o, "scale")) e.scale = ReadVector(*s, path("scale"), label, "scale");
+    if (const Json* t = Member(o, "template")) ReadInstance(e, *t, path("template"), label);
+    if (const Json* components = Member(o, "components")) ReadComponents(index, *components, path("components"));
+  }
+
+  void ReadId(size_t index, const Json& id, JsonPath path) {
+    std::string label = "#" + std::to_string(index);
+    if (!id.is_string() || id.get<std::string>().empty()) {
+      Problem(std::move(path), label, "", "id", "expected a non-empty string");
+      return;
+    }
+    std::string text = id.get<std::string>();
+    if (text.find('/') != std::string::npos) {
+      Problem(std::move(path), text, "", "id", "an id may not contain '/'");
+      return;
+    }
+    if (!ids_.insert(text).second) {
+      Problem(std::move(path), text, "", "id", "id \"" + text + "\" is used by an earlier object");
+      return;
+    }
+    doc_.objects[index].id = text;
+  }
+
+  void ReadLayer(ObjectEntry& e, const Json& layer, JsonPath path, const std::string& label) {
+    bool level = doc_.kind == LevelDocument::Kind::Level;
+    if (layer.is_number_integer()) {
+      long n = layer.get<long>();
+      long count = level ? static_cast<long>(doc_.settings.layers.size()) : static_cast<long>(kMaxLayers);
+      if (n < 0 || n >= count) {
+        Problem(std::move(path), label, "", "layer", "layer " + std::to_string(n) + " does not exist");
+        return;
+      }
+      e.layerSet = e.layer = static_cast<int>(n);
+      return;
+    }
+    if (!layer.is_string()) {
+      Problem(std::move(path), label, "", "layer", "expected a layer name");
+      return;
+    }
+    std::string name = layer.get<std::string>();
+    if (!level) {
+      e.layerName = name;
+      AddLayerName(name);
+      return;
+    }
+    int index = doc_.settings.LayerIndex(name);
+    if (index < 0) {
+      Problem(std::move(path), label, "", "layer",
+              "unknown layer \"" + name + "\"" + Suggest(name, doc_.settings.layers));
+      return;
+    }
+    e.layerSet = e.layer = index;
+  }
+
+  void AddLayerName(const std::string& name) {
+    auto& names = doc_.layerNames;
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+
+  void ReadInstance(ObjectEntry& e, const Json& reference, JsonPath path, const std::string& label) {
+    AssetLibrary& library = AssetLibrary::Instance();
+    const AssetLibrary::Kind* kind = library.FindKind(AssetTypeKey<Template>());
+    if (!kind || !reference.is_string()) {
+      Problem(std::move(path), label, "", "template", "expected a template name or path");
+      return;
+    }
+    try {
+      auto base = std::static_pointer_cast<const Template>(library.Load(*kind, reference, doc_.content));
+      e.instanceOf = std::dynamic_pointer_cast<const LevelTemplate>(base);
+    } catch (const AssetError& error) {
+      Problem(std::move(path), label, "", "template", error.what(), error.problems);
+      return;
+    }
+    const LevelDocument& inner = e.instanceOf->document();
+    for (auto& name : inner.layerNames) {
+      if (doc_.kind == LevelDocument::Kind::Template) {
+        AddLayerName(name);
+      } else if (doc_.settings.LayerIndex(name) < 0) {
+        Problem(path, label, "", "template",
+                "template \"" + inner.name + "\" uses layer \"" + name + "\", which this level does not list");
+      }
+    }
+  }
+
+  void ReadComponents(size_t index, const Json& list, JsonPath at) {
+    std::string label = Label(index);
+    if (!list.is_array()) {
+      Problem(std::move(at), label, "", "components", "expected a list of components");
+      return;
+    }
+    auto& entries = doc_.objects[index].components;
+    for (size_t k = 0; k < list.size(); ++k) {
+      JsonPath path = at;
+      path.push_back(std::to_string(k));
+      const Json& c = list[k];
+      ComponentEntry entry;
+      if (!c.is_object()) {
+        Problem(path, label, "", "", "expected a component {\"type\": ...}");
+        entries.push_back(entry);
+        continue;
+      }
+      const Json* type = Member(c, "type");
+      std::string typeName = type && type->is_string() ? type->get<std::string>() : "";
+      CheckKeys(c, kComponentKeys, path, label, typeName);
+      if (!type || !type->is_string()) {
+        path.push_back("type");
+        Problem(path, label, "", "type", "expected a component type name");
+      } else if (!(entry.type = ComponentRegistry::Instance().Find(typeName))) {
+        path.push_back("type");
+        Problem(path, label, typeName, "", "unknown component type" + Suggest(typeName, ComponentNames()));
+      } else if (!entry.type->create && !doc_.objects[index].instanceOf) {
+        path.push_back("type");
+        Problem(path, label, typeName, "", "this component type cannot be made from a level");
+      }
+      if (const Json* enabled = Member(c, "enabled")) {
+        if (enabled->is_boolean())
+          entry.enabled = enabled->get<bool>();
+        else
+          Problem(Child(at, k, "enabled"), label, typeName, "enabled", "expected true or false");
+      }
+      if (const Json* fields = Member(c, "fields")) {
+        if (fields->is_object())
+          entry.fields = fields;
+        else
+          Problem(Child(at, k, "fields"), label, typeName, "fields", "expected an object of field values");
+      }
+      entries.push_back(entry);
+    }
+  }
+
+  static JsonPath Child(JsonPath at, size_t index, const char* key) {
+    at.push_back(std::to_string(index));
+    at.push_back(key);
+    return at;
+  }
+
+  // --- what references may name ---
+
+  void RegisterTargets() {
+    for (size_t i = 0; i < doc_.objects.size(); ++i) {
+      const ObjectEntry& e = doc_.objects[i];
+      if (e.id.empty()) continue;
+      ReferenceTarget target{static_cast<int>(i), {}};
+      if (e.instanceOf) {
+        const LevelDocument& inner = e.instanceOf->document();
+        target.types = inner.targets.count(RootId(inner)) ? inner.targets.at(RootId(inner)).types
+                                                          : RootTypes(inner);
+        for (auto& [innerId, innerTarget] : inner.targets)
+          if (innerId != RootId(inner))
+            doc_.targets[e.id + "/" + innerId] = ReferenceTarget{-1, innerTarget.types};
+      }
+      for (auto& c : e.components)
+        if (c.type && std::find(target.types.begin(), target.types.end(), c.type) == target.types.end())
+          target.types.push_back(c.type);
+      doc_.targets[e.id] = std::move(target);
+    }
+  }
+
+  static const std::string& RootId(const LevelDocument& doc) { return doc.objects.front().id; }
+  static std::vector<const ComponentType*> RootTypes(const LevelDocument& doc) {
+    std::vector<const ComponentType*> types;
+    for (auto& c : doc.objects.front().components)
+      if (c.type) types.push_back(c.type);
+    if (doc.objects.front().instanceOf) {
+      auto nested = RootTypes(doc.objects.front().instanceOf->document());
+      types.insert(types.begin(), nested.begin(), nested.end());
+    }
+    return types;
+  }
+
+  void CheckParents() {
+    bool isTemplate = doc_.kind == LevelDocument::Kind::Template;
+    for (size_t i = 0; i < doc_.objects.size(); ++i) {
+      const ObjectEntry& e = doc_.objects[i];
+      if (e.parentId.empty()) continue;
+      JsonPath path{"objects", std::to_string(i), "parent"};
+      if (isTemplate && i == 0) {
+        Problem(path, Label(i), "", "parent", "the first object of a template is its root and has no parent");
+        continue;
+      }
+      if (!doc_.targets.count(e.parentId)) {
+        Problem(path, Label(i), "", "parent", "no object with id \"" + e.parentId + "\"");
+        continue;
+      }
+      if (LoopsBack(i)) Problem(path, Label(i), "", "parent", "the parent chain loops back to this object");
+    }
+  }
+
+  // Follows parents from object i; true if the chain comes back to i.
+  bool LoopsBack(size_t start) const {
+    size_t steps = 0;
+    for (size_t i = start;;) {
+      const std::string& parent = doc_.objects[i].parentId;
+      if (parent.empty()) return false;
+      std::string ownId = parent.substr(0, parent.find('/'));
+      auto it = doc_.targets.find(ownId);
+      if (it == doc_.targets.end() || it->second.object < 0) return false;
+      if (parent.find('/') != std::string::npos) return false;  // inside an instance: ends there
+      i = static_cast<size_t>(it->second.object);
+      if (i == start) return true;
+      if (++steps > doc_.objects.size()) return false;  // a loop that does not include start
+    }
+  }
+
+  // --- field values ---
+
+  void CheckFields(size_t index, const Json& o) {
+    if (!o.is_object()) return;
+    const Json* list = Member(o, "components");
+    if (!list || !list->is_array()) return;
+    const ObjectEntry& e = doc_.objects[index];
+    for (size_t k = 0; k < e.components.size(); ++k) {
+      const ComponentEntry& c = e.components[k];
+      if (!c.type || !c.fields) continue;
+      for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
+        JsonPath path{"objects", std::to_string(index), "components", std::to_string(k), "fields", it.key()};
+        const FieldInfo* field = c.type->FindField(it.key());
+        if (!field) {
+          Problem(path, Label(index), c.type->name, it.key(),
+                  "unknown field" + Suggest(it.key(), FieldNames(*c.type)));
+          continue;
+        }
+        if (!field->check) continue;
+        CheckContext context(doc_);
+        try {
+          field->check(it.value(), context);
+        } catch (const FieldError& error) {
+          Problem(path, Label(index), c.type->name, it.key(), error.what(), context.nested);
+        } catch (const std::exception& error) {
+          Problem(path, Label(index), c.type->name, it.key(), error.what(), context.nested);
+        }
+      }
+    }
+  }
+
+  std::string_view text_;
+  LevelDocument& doc_;
+  std::vector<Pending> pending_;
+  std::set<std::string> ids_;
+};
+
+}  // namespace
+
+LevelDocumentPtr LevelReader::ReadText(std::string_view text, const std::string& displayName,
+                                       LevelDocument::Kind kind, const ContentRoot& content,
+                                       LevelProblems& problems) {
+  auto doc = std::make_shared<LevelDocument>();
+  doc->kind = kind;
+  doc->file = displayName;
+  doc->content = content;
+  Reader reader(text, *doc);
+  if (reader.Read()) return doc;
+  LevelProblems found = reader.TakeProblems();
+  problems.insert(problems.end(), found.begin(), found.end());
+  return nullptr;
+}
+
+LevelDocumentPtr LevelReader::ReadFile(const fs::path& file, LevelDocument::Kind kind, const ContentRoot& content,
+                                       LevelProblems& problems) {
+  std::string shown = ContentRoot::Display(file);
+  std::ifstream in(file, std::ios::binary);
+  if (!in || fs::is_directory(file)) {
+    problems.push_back({shown, 0, "", "", "", "cannot read the file"});
+    return nullptr;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ReadText(text.str(), shown, kind, content, problems);
+}
+
+}  // namespace engine

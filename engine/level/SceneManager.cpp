@@ -1,0 +1,106 @@
+#include "engine/level/SceneManager.h"
+
+#include <iostream>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+static SceneManager* current = nullptr;
+
+SceneManager::SceneManager(ContentRoot content, std::ostream* log)
+    : content_(std::move(content)), log_(log ? log : &std::cerr), previous_(current) {
+  LevelProblems problems;
+  list_ = SceneList::Read(content_, problems);
+  for (auto& p : problems) *log_ << "engine: " << p.ToString() << "\n";
+  current = this;
+}
+
+SceneManager::~SceneManager() {
+  if (pending_.valid()) pending_.wait();
+  if (current == this) current = previous_;
+}
+
+SceneManager* SceneManager::Current() { return current; }
+
+void SceneManager::SetScene(std::unique_ptr<Scene> scene) {
+  if (scene && onSceneLoaded) onSceneLoaded(*scene);
+  scene_ = std::move(scene);
+}
+
+std::string SceneManager::Describe(int buildIndex, const fs::path& file) const {
+  std::string shown = ContentRoot::Display(file);
+  return buildIndex >= 0 ? "build index " + std::to_string(buildIndex) + " (" + shown + ")" : shown;
+}
+
+bool SceneManager::LoadScene(int buildIndex) {
+  fs::path file = list_.PathOf(buildIndex);
+  if (file.empty()) {
+    *log_ << "engine: no level with build index " << buildIndex << "\n";
+    return false;
+  }
+  return Swap(LevelLoader::Load(file, buildIndex), Describe(buildIndex, file));
+}
+
+bool SceneManager::LoadScene(const fs::path& file) {
+  int index = list_.IndexOf(file);
+  return Swap(LevelLoader::Load(file, index), Describe(index, file));
+}
+
+bool SceneManager::LoadSceneAsync(int buildIndex) {
+  fs::path file = list_.PathOf(buildIndex);
+  if (file.empty()) {
+    *log_ << "engine: no level with build index " << buildIndex << "\n";
+    return false;
+  }
+  return LoadSceneAsync(file, buildIndex);
+}
+
+bool SceneManager::LoadSceneAsync(const fs::path& file, int buildIndex) {
+  if (pending_.valid()) {
+    *log_ << "engine: " << Describe(buildIndex, file) << " not loaded: another level is loading\n";
+    return false;
+  }
+  pendingIndex_ = buildIndex;
+  pendingWhat_ = Describe(buildIndex, file);
+  pending_ = std::async(std::launch::async, [file] {
+    Read read;
+    read.level = LevelLoader::Read(file, read.problems);
+    return read;
+  });
+  return true;
+}
+
+bool SceneManager::Poll() {
+  if (!pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  Read read = pending_.get();
+  if (!read.level) {
+    Report(pendingWhat_, read.problems);
+    return false;
+  }
+  return Swap(LevelLoader::Build(*read.level, pendingIndex_), pendingWhat_);
+}
+
+bool SceneManager::Wait() {
+  if (!pending_.valid()) return false;
+  pending_.wait();
+  return Poll();
+}
+
+bool SceneManager::Swap(LevelLoad load, const std::string& what) {
+  if (!load) {
+    Report(what, load.problems);
+    return false;
+  }
+  problems_.clear();
+  SetScene(std::move(load.scene));
+  return true;
+}
+
+void SceneManager::Report(const std::string& what, const LevelProblems& problems) {
+  problems_ = problems;
+  *log_ << "engine: cannot load " << what << "; the current scene goes on\n";
+  for (auto& p : problems) *log_ << p.ToString() << "\n";
+}
+
+}  // namespace engine
