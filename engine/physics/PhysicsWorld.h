@@ -1,17 +1,53 @@
-// PhysicsWorld: the scene's physics on Bullet. Steps in frame phase 3 and
-// then dispatches trigger enter/stay/exit reports, sorted by the serials of
-// the pair so that every run is the same.
+// PhysicsWorld: the scene's physics on Bullet, a SceneSystem stepped in frame
+// phase 3 after FixedUpdate. Components reach it with
+// scene().RequireSystem<PhysicsWorld>(); volumes and bodies join it in
+// OnEnable and leave it in OnDisable.
+//
+// One step:
+//   1. sync from the scene: transforms moved by game code (Transform::version)
+//      move their bodies and volumes (teleports keep velocity); changed
+//      authored fields, layers and parents rebuild what they touch
+//   2. queued forces and MovePosition targets are applied
+//   3. Bullet steps once by dt (contacts, solver, integration)
+//   4. dynamic bodies write their poses back to their transforms
+//   5. trigger reports: the overlapping pairs Bullet's narrow phase found at
+//      the poses of the start of the step are sorted by the pair's collider
+//      serials and compared with the last step's: new pairs report Enter,
+//      kept pairs Stay, lost pairs Exit. Game code runs here, never inside
+//      Bullet's callbacks.
+//
+// Report rules:
+//   - a pair is at least one trigger, at least one volume moving with a
+//     Rigidbody (kinematic or not), on layers that collide, not two volumes
+//     of the same body, and the shapes truly overlap (distance below 0);
+//   - each side's report goes to the active, enabled components of its
+//     volume's object and of its body's object when that is an ancestor,
+//     told the other volume; the lower serial's side is told first;
+//   - a volume that is disabled, deactivated or destroyed leaves without an
+//     Exit, also in the middle of a dispatch; a component disabled,
+//     deactivated or destroyed by an earlier report gets no further reports.
+//
+// Casts and overlaps see the poses of the last step (or of the last
+// SyncTransforms).
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/physics/PhysicsLayers.h"
 #include "engine/scene/SceneSystem.h"
 
 namespace engine {
 
 class Collider;
+class Rigidbody;
 class Scene;
+struct ColliderBinding;
+struct BodyBinding;
+struct BulletWorld;
+class TriggerReporter;
 
 struct RaycastHit {
   Collider* collider = nullptr;
@@ -22,28 +58,86 @@ struct RaycastHit {
 
 class PhysicsWorld : public SceneSystem {
  public:
+  // Takes the level's layers, collision matrix and gravity when the scene has
+  // LevelSettings.
   explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   // Layers by name (up to 32); the level sets them and the collision matrix.
-  int LayerIndex(const std::string& name) const;  // -1 if unknown
-  int AddLayer(const std::string& name);
-  const std::string& LayerName(int layer) const;
+  int LayerIndex(const std::string& name) const { return layers_.LayerIndex(name); }
+  int AddLayer(const std::string& name) { return layers_.AddLayer(name); }
+  bool SetLayerName(int layer, const std::string& name) { return layers_.SetLayerName(layer, name); }
+  const std::string& LayerName(int layer) const { return layers_.LayerName(layer); }
   void SetLayersCollide(int a, int b, bool collide);
-  bool LayersCollide(int a, int b) const;
+  bool LayersCollide(int a, int b) const { return layers_.LayersCollide(a, b); }
+  // Bits of the named layers, for the casts' layerMask; unknown names add nothing.
+  uint32_t LayerMask(const std::vector<std::string>& names) const;
 
-  Vec3 gravity() const;
+  Vec3 gravity() const { return gravity_; }
   void SetGravity(const Vec3& g);
 
-  // Casts ignore triggers unless asked; layerMask is a bit per layer.
+  // Casts ignore triggers unless asked; layerMask is a bit per layer. The
+  // direction need not be unit length; a zero direction hits nothing.
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                uint32_t layerMask = ~0u, bool hitTriggers = false) const;
+  // A sphere swept from origin; volumes it already overlaps at the start are
+  // not hit. distance is how far the centre travelled.
   bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance, RaycastHit& hit,
                   uint32_t layerMask = ~0u, bool hitTriggers = false) const;
+  // Volumes touching or inside the sphere, in serial order.
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask = ~0u,
                                        bool hitTriggers = true) const;
 
+  // Picks up transforms moved since the last step, for casts made before the next.
+  void SyncTransforms();
+
   void FixedStep(Scene& scene, float dt) override;
+  void ComponentDestroyed(Component& component) override;
+
+  // Trigger reports (Enter + Stay + Exit pairs) dispatched by the last step.
+  size_t lastStepReports() const;
+  size_t colliderCount() const { return colliders_.size(); }
+  size_t bodyCount() const { return bodies_.size(); }
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+
+  // Binding plumbing.
+  void Attach(ColliderBinding& c);
+  void Detach(ColliderBinding& c);
+  void Rebind(ColliderBinding& c);
+  BodyBinding* FindBody(const Collider& collider, const BodyBinding* skip = nullptr) const;
+  void ApplyBodySettings(BodyBinding& b);
+  void RefreshBodyFilter(BodyBinding& b);
+  void RefilterAll();
+
+  // The step.
+  void SyncFromScene();
+  void SyncBody(BodyBinding& b);
+  void SyncCollider(ColliderBinding& c);
+  void ApplyQueuedInput();
+  void PlaceAttachedTriggers(BodyBinding& b);
+  void WriteBackBodies();
+  void CollectTriggerPairs();
+  void UpdateStaleAabbs() const;
+
+  Scene& scene_;
+  PhysicsLayers layers_;
+  Vec3 gravity_{0.0f, -9.81f, 0.0f};
+  std::unique_ptr<BulletWorld> bullet_;
+  std::unique_ptr<TriggerReporter> reporter_;
+  std::vector<std::unique_ptr<ColliderBinding>> colliders_;
+  std::vector<std::unique_ptr<BodyBinding>> bodies_;
+  mutable bool aabbsStale_ = false;
+  size_t lastReports_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,69 @@
+// Private to engine/physics: how the engine's volumes and bodies are held in
+// Bullet. A volume that moves with a body and is solid is a child of the
+// body's compound shape; every other volume (static solids, all triggers) is
+// a collision object of its own. The world owns every binding; a component
+// points at its binding only while it is in the world.
+#pragma once
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class Rigidbody;
+struct BodyBinding;
+
+// Tags in btCollisionObject::getUserIndex(); the user pointer is the binding.
+inline constexpr int kColliderObject = 1;
+inline constexpr int kBodyObject = 2;
+
+struct ColliderBinding {
+  Collider* collider = nullptr;
+  size_t index = 0;                           // in the world's list
+  BodyBinding* body = nullptr;                // the body it moves with
+  std::unique_ptr<btCollisionShape> shape;    // at world scale
+  std::unique_ptr<btCollisionObject> object;  // own object; null when a compound child
+  int childIndex = -1;                        // in the body's compound
+  btTransform localPose = btTransform::getIdentity();  // relative to the body
+  // What the shape was built from, to notice authored changes.
+  ColliderShape builtShape;
+  bool builtTrigger = false;
+  Vec3 builtCenter{0.0f};
+  Vec3 builtScale{1.0f};
+  int layer = 0;
+  uint64_t syncedVersion = 0;
+  bool trigger() const { return builtTrigger; }
+};
+
+struct BodyBinding {
+  Rigidbody* rigidbody = nullptr;
+  size_t index = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<ColliderBinding*> solids;    // compound child order
+  std::vector<ColliderBinding*> triggers;  // own objects that follow the body
+  // What the body was set up with, to notice authored changes.
+  float builtMass = 1.0f;
+  bool builtKinematic = false;
+  bool builtGravity = true;
+  bool builtFreeze = true;
+  uint64_t syncedVersion = 0;
+  bool hasMoveTarget = false;
+  Vec3 moveTarget{0.0f};
+  Vec3 queuedForce{0.0f};
+  btTransform written = btTransform::getIdentity();  // last pose given to the transform
+  bool dynamic() const { return !builtKinematic; }
+};
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+struct BulletWorld;
+
+}  // namespace engine

@@ -1,0 +1,635 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/level/LevelSettings.h"
+#include "engine/physics/ColliderGeometry.h"
+#include "engine/physics/PhysicsBindings.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/TriggerReporter.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kAngularDamping = 0.05f;
+constexpr float kMinimumMass = 1e-4f;
+constexpr float kBoxMargin = 0.04f;
+constexpr float kLongestCast = 1e6f;
+
+btTransform BodyPose(const Rigidbody& rb) {
+  const Transform& t = rb.transform();
+  return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
+
+btTransform ColliderPose(const Collider& c) {
+  return btTransform(ToBt(c.transform().rotation()), ToBt(ColliderWorldCenter(c)));
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g) {
+  switch (g.kind) {
+    case ColliderShape::Kind::Box: {
+      auto box = std::make_unique<btBoxShape>(ToBt(g.halfExtents));
+      const float smallest = std::min({g.halfExtents.x, g.halfExtents.y, g.halfExtents.z});
+      box->setMargin(std::min(kBoxMargin, smallest * 0.5f));
+      return box;
+    }
+    case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(g.radius);
+    case ColliderShape::Kind::Capsule: {
+      const float segment = g.halfSegment * 2.0f;
+      if (g.axis == 0) return std::make_unique<btCapsuleShapeX>(g.radius, segment);
+      if (g.axis == 2) return std::make_unique<btCapsuleShapeZ>(g.radius, segment);
+      return std::make_unique<btCapsuleShape>(g.radius, segment);
+    }
+  }
+  return nullptr;
+}
+
+ColliderBinding* ColliderOf(const btCollisionObject* o) {
+  return o->getUserIndex() == kColliderObject ? static_cast<ColliderBinding*>(o->getUserPointer()) : nullptr;
+}
+BodyBinding* BodyOf(const btCollisionObject* o) {
+  return o->getUserIndex() == kBodyObject ? static_cast<BodyBinding*>(o->getUserPointer()) : nullptr;
+}
+bool IsTriggerObject(const btCollisionObject* o) {
+  const ColliderBinding* c = ColliderOf(o);
+  return c && c->trigger();
+}
+// The volume behind a Bullet object; child is the compound child index for bodies.
+ColliderBinding* VolumeAt(const btCollisionObject* o, int child) {
+  if (ColliderBinding* c = ColliderOf(o)) return c;
+  if (BodyBinding* b = BodyOf(o))
+    if (child >= 0 && child < static_cast<int>(b->solids.size())) return b->solids[static_cast<size_t>(child)];
+  return nullptr;
+}
+
+// Which Bullet pairs are worth a narrow phase: layers that collide, never two
+// volumes of one body; solid pairs need a dynamic body, trigger pairs a body.
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const Side a = Describe(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const Side b = Describe(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (a.body && a.body == b.body) return false;
+    if (a.trigger || b.trigger) return a.body || b.body;
+    return a.dynamic || b.dynamic;
+  }
+
+ private:
+  struct Side {
+    bool trigger = false;
+    const BodyBinding* body = nullptr;
+    bool dynamic = false;
+  };
+  static Side Describe(const btCollisionObject* o) {
+    if (const ColliderBinding* c = ColliderOf(o)) return {c->trigger(), c->body, false};
+    if (const BodyBinding* b = BodyOf(o)) return {false, b, b->dynamic()};
+    return {};
+  }
+};
+
+// Layer mask and trigger choice of a cast.
+struct CastFilter {
+  uint32_t mask = ~0u;
+  bool hitTriggers = false;
+
+  bool Accepts(const btCollisionObject* o) const {
+    if (const ColliderBinding* c = ColliderOf(o))
+      return (hitTriggers || !c->trigger()) && (mask & PhysicsLayers::Bit(c->layer));
+    return BodyOf(o) != nullptr;  // its volumes are checked one by one
+  }
+  Collider* Resolve(const btCollisionObject* o, int child) const {
+    ColliderBinding* c = VolumeAt(o, child);
+    if (!c || !(mask & PhysicsLayers::Bit(c->layer)) || (c->trigger() && !hitTriggers)) return nullptr;
+    return c->collider;
+  }
+};
+
+struct ClosestRay final : btCollisionWorld::RayResultCallback {
+  CastFilter filter;
+  Collider* collider = nullptr;
+  btVector3 normal{0, 0, 0};
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = filter.Resolve(r.m_collisionObject, child);
+    if (!c || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    collider = c;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+};
+
+struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
+  CastFilter filter;
+  Collider* collider = nullptr;
+  btVector3 normal{0, 0, 0};
+  btVector3 point{0, 0, 0};
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = filter.Resolve(r.m_hitCollisionObject, child);
+    // A volume the sphere starts in is not a hit.
+    if (!c || r.m_hitFraction <= 0 || r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    collider = c;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    point = r.m_hitPointLocal;
+    return r.m_hitFraction;
+  }
+};
+
+struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
+  CastFilter filter;
+  const btCollisionObject* query = nullptr;
+  std::vector<Collider*> found;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 0) return 0;
+    const bool queryFirst = w0->getCollisionObject() == query;
+    const btCollisionObjectWrapper* other = queryFirst ? w1 : w0;
+    if (Collider* c = filter.Resolve(other->getCollisionObject(), queryFirst ? index1 : index0)) found.push_back(c);
+    return 0;
+  }
+};
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+struct BulletWorld {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  PairFilter filter;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+};
+
+// --- set-up ---
+
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : scene_(scene), bullet_(std::make_unique<BulletWorld>()), reporter_(std::make_unique<TriggerReporter>()) {
+  if (const auto* level = scene.GetSystem<LevelSettings>()) {
+    for (size_t i = 0; i < level->layers.size() && i < PhysicsLayers::kMaxLayers; ++i)
+      layers_.SetLayerName(static_cast<int>(i), level->layers[i]);
+    for (auto [a, b] : level->ignoredCollisions) layers_.SetLayersCollide(a, b, false);
+    gravity_ = level->gravity;
+  }
+  bullet_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bullet_->filter);
+  bullet_->world.setForceUpdateAllAabbs(false);  // static volumes update when moved
+  bullet_->world.setGravity(ToBt(gravity_));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  while (!colliders_.empty()) RemoveCollider(*colliders_.back()->collider);
+  while (!bodies_.empty()) RemoveBody(*bodies_.back()->rigidbody);
+}
+
+void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
+  if (layers_.LayersCollide(a, b) == collide) return;
+  layers_.SetLayersCollide(a, b, collide);
+  RefilterAll();
+}
+
+uint32_t PhysicsWorld::LayerMask(const std::vector<std::string>& names) const {
+  uint32_t mask = 0;
+  for (auto& n : names) mask |= PhysicsLayers::Bit(layers_.LayerIndex(n));
+  return mask;
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+  gravity_ = g;
+  bullet_->world.setGravity(ToBt(g));
+  for (auto& b : bodies_) ApplyBodySettings(*b);
+}
+
+size_t PhysicsWorld::lastStepReports() const { return lastReports_; }
+
+// --- volumes ---
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+  if (collider.binding_) return;
+  auto owned = std::make_unique<ColliderBinding>();
+  ColliderBinding& c = *owned;
+  c.collider = &collider;
+  c.index = colliders_.size();
+  collider.binding_ = &c;
+  colliders_.push_back(std::move(owned));
+  c.body = FindBody(collider);
+  Attach(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+  ColliderBinding* c = collider.binding_;
+  if (!c) return;
+  reporter_->Forget(collider);
+  Detach(*c);
+  collider.binding_ = nullptr;
+  const size_t i = c->index;
+  colliders_[i] = std::move(colliders_.back());
+  colliders_[i]->index = i;
+  colliders_.pop_back();
+}
+
+void PhysicsWorld::Attach(ColliderBinding& c) {
+  Collider& col = *c.collider;
+  c.builtShape = col.shape();
+  c.builtTrigger = col.isTrigger;
+  c.builtCenter = col.center;
+  c.builtScale = col.transform().lossyScale();
+  c.layer = col.gameObject().layer();
+  c.syncedVersion = col.transform().version();
+  c.shape = MakeShape(ColliderGeometry::Of(c.builtShape, c.builtScale));
+  const btTransform pose = ColliderPose(col);
+
+  if (c.body) c.localPose = BodyPose(*c.body->rigidbody).inverse() * pose;
+  if (c.body && !c.trigger()) {
+    BodyBinding& b = *c.body;
+    c.childIndex = b.compound->getNumChildShapes();
+    b.compound->addChildShape(c.localPose, c.shape.get());
+    b.solids.push_back(&c);
+    ApplyBodySettings(b);
+    return;
+  }
+  c.object = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *c.object;
+  o.setCollisionShape(c.shape.get());
+  o.setUserIndex(kColliderObject);
+  o.setUserPointer(&c);
+  int flags = c.trigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+  if (c.body) {
+    o.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+    o.forceActivationState(DISABLE_DEACTIVATION);
+    o.setWorldTransform(c.body->body->getWorldTransform() * c.localPose);
+    c.body->triggers.push_back(&c);
+  } else {
+    o.setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+    o.forceActivationState(ISLAND_SLEEPING);
+    o.setWorldTransform(pose);
+  }
+  bullet_->world.addCollisionObject(&o, static_cast<int>(PhysicsLayers::Bit(c.layer)),
+                                    static_cast<int>(layers_.CollisionMask(c.layer)));
+  aabbsStale_ = true;
+}
+
+void PhysicsWorld::Detach(ColliderBinding& c) {
+  if (c.object) {
+    bullet_->world.removeCollisionObject(c.object.get());
+    c.object.reset();
+    if (c.body) std::erase(c.body->triggers, &c);
+  } else if (c.body && c.childIndex >= 0) {
+    BodyBinding& b = *c.body;
+    const int i = c.childIndex;
+    // Bullet moves the last child into the hole; the list mirrors it.
+    b.compound->removeChildShapeByIndex(i);
+    b.compound->recalculateLocalAabb();
+    b.solids[static_cast<size_t>(i)] = b.solids.back();
+    b.solids[static_cast<size_t>(i)]->childIndex = i;
+    b.solids.pop_back();
+    ApplyBodySettings(b);
+  }
+  c.childIndex = -1;
+  c.shape.reset();
+}
+
+void PhysicsWorld::Rebind(ColliderBinding& c) {
+  BodyBinding* body = FindBody(*c.collider);
+  Detach(c);
+  c.body = body;
+  Attach(c);
+}
+
+BodyBinding* PhysicsWorld::FindBody(const Collider& collider, const BodyBinding* skip) const {
+  for (const Transform* t = &collider.transform(); t; t = t->parent())
+    for (auto& comp : t->gameObject().components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->binding_ && rb->binding_ != skip)
+        return rb->binding_;
+  return nullptr;
+}
+
+// --- bodies ---
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+  if (rb.binding_) return;
+  auto owned = std::make_unique<BodyBinding>();
+  BodyBinding& b = *owned;
+  b.rigidbody = &rb;
+  b.index = bodies_.size();
+  b.compound = std::make_unique<btCompoundShape>(false);
+  btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.compound.get());
+  info.m_angularDamping = kAngularDamping;
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserIndex(kBodyObject);
+  b.body->setUserPointer(&b);
+  const btTransform pose = BodyPose(rb);
+  b.body->setWorldTransform(pose);
+  b.body->setInterpolationWorldTransform(pose);
+  b.body->setLinearVelocity(ToBt(rb.velocity_));
+  b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
+  b.written = pose;
+  b.syncedVersion = rb.transform().version();
+  rb.binding_ = &b;
+  bodies_.push_back(std::move(owned));
+  ApplyBodySettings(b);
+
+  // Volumes below that now move with this body join it.
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>())
+    if (c->binding_ && c->binding_->body != &b && FindBody(*c) == &b) Rebind(*c->binding_);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+  BodyBinding* b = rb.binding_;
+  if (!b) return;
+  rb.velocity_ = FromBt(b->body->getLinearVelocity());
+  rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
+  // Its volumes go to the next body up, or stand still.
+  std::vector<ColliderBinding*> attached(b->solids);
+  attached.insert(attached.end(), b->triggers.begin(), b->triggers.end());
+  for (ColliderBinding* c : attached) {
+    Detach(*c);
+    c->body = FindBody(*c->collider, b);
+    Attach(*c);
+  }
+  if (b->body->getBroadphaseHandle()) bullet_->world.removeRigidBody(b->body.get());
+  rb.binding_ = nullptr;
+  const size_t i = b->index;
+  bodies_[i] = std::move(bodies_.back());
+  bodies_[i]->index = i;
+  bodies_.pop_back();
+}
+
+void PhysicsWorld::ApplyBodySettings(BodyBinding& b) {
+  const Rigidbody& rb = *b.rigidbody;
+  btRigidBody& body = *b.body;
+  if (body.getBroadphaseHandle()) bullet_->world.removeRigidBody(&body);
+  b.builtMass = rb.mass;
+  b.builtKinematic = rb.isKinematic;
+  b.builtGravity = rb.useGravity;
+  b.builtFreeze = rb.freezeRotation;
+
+  if (b.builtKinematic) {
+    body.setMassProps(0, btVector3(0, 0, 0));
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    const float mass = std::max(b.builtMass, kMinimumMass);
+    btVector3 inertia(0, 0, 0);
+    if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(mass, inertia);
+    body.setMassProps(mass, inertia);
+    body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+  }
+  body.setAngularFactor(b.builtFreeze ? 0.0f : 1.0f);
+  if (b.builtFreeze) body.setAngularVelocity(btVector3(0, 0, 0));
+  if (b.builtGravity) {
+    body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(ToBt(gravity_));
+  } else {
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(btVector3(0, 0, 0));
+  }
+  body.updateInertiaTensor();
+  body.forceActivationState(DISABLE_DEACTIVATION);
+  RefreshBodyFilter(b);
+}
+
+void PhysicsWorld::RefreshBodyFilter(BodyBinding& b) {
+  uint32_t group = 0, mask = 0;
+  for (const ColliderBinding* c : b.solids) {
+    group |= PhysicsLayers::Bit(c->layer);
+    mask |= layers_.CollisionMask(c->layer);
+  }
+  if (b.body->getBroadphaseHandle()) bullet_->world.removeRigidBody(b.body.get());
+  bullet_->world.addRigidBody(b.body.get(), static_cast<int>(group), static_cast<int>(mask));
+  aabbsStale_ = true;
+}
+
+void PhysicsWorld::RefilterAll() {
+  for (auto& c : colliders_)
+    if (c->object) {
+      bullet_->world.removeCollisionObject(c->object.get());
+      bullet_->world.addCollisionObject(c->object.get(), static_cast<int>(PhysicsLayers::Bit(c->layer)),
+                                        static_cast<int>(layers_.CollisionMask(c->layer)));
+    }
+  for (auto& b : bodies_) RefreshBodyFilter(*b);
+}
+
+void PhysicsWorld::ComponentDestroyed(Component& component) {
+  if (auto* c = dynamic_cast<Collider*>(&component)) RemoveCollider(*c);
+  if (auto* rb = dynamic_cast<Rigidbody*>(&component)) RemoveBody(*rb);
+}
+
+// --- the step ---
+
+void PhysicsWorld::FixedStep(Scene&, float dt) {
+  if (!(dt > 0.0f)) return;
+  SyncFromScene();
+  ApplyQueuedInput();
+  // Trigger contacts are never solved, so Bullet would keep stale points: start afresh.
+  btCollisionDispatcher& dispatcher = bullet_->dispatcher;
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (IsTriggerObject(m->getBody0()) || IsTriggerObject(m->getBody1())) m->clearManifold();
+  }
+  bullet_->world.stepSimulation(dt, 0);
+  WriteBackBodies();
+  CollectTriggerPairs();
+  lastReports_ = reporter_->Dispatch();
+}
+
+void PhysicsWorld::SyncTransforms() {
+  SyncFromScene();
+  aabbsStale_ = true;
+}
+
+void PhysicsWorld::SyncFromScene() {
+  for (auto& b : bodies_) SyncBody(*b);
+  // Rebinding never adds or removes list entries, so indexing is safe.
+  for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+  for (auto& b : bodies_) PlaceAttachedTriggers(*b);
+}
+
+void PhysicsWorld::SyncBody(BodyBinding& b) {
+  const Rigidbody& rb = *b.rigidbody;
+  if (rb.mass != b.builtMass || rb.isKinematic != b.builtKinematic || rb.useGravity != b.builtGravity ||
+      rb.freezeRotation != b.builtFreeze)
+    ApplyBodySettings(b);
+  const uint64_t version = rb.transform().version();
+  if (version == b.syncedVersion) return;
+  // Moved by game code: a teleport that keeps the velocity.
+  const btTransform pose = BodyPose(rb);
+  b.body->setWorldTransform(pose);
+  b.body->setInterpolationWorldTransform(pose);
+  b.syncedVersion = version;
+  b.written = pose;
+  aabbsStale_ = true;
+}
+
+void PhysicsWorld::SyncCollider(ColliderBinding& c) {
+  const Collider& col = *c.collider;
+  if (col.gameObject().layer() != c.layer || col.isTrigger != c.builtTrigger || col.center != c.builtCenter ||
+      !(col.shape() == c.builtShape)) {
+    Rebind(c);
+    return;
+  }
+  const Transform& t = col.transform();
+  const uint64_t version = t.version();
+  if (version == c.syncedVersion) return;
+  c.syncedVersion = version;
+  // A new scale or a new parent may change the shape or the body it moves with.
+  if (t.lossyScale() != c.builtScale || FindBody(col) != c.body) {
+    Rebind(c);
+    return;
+  }
+  const btTransform pose = ColliderPose(col);
+  if (c.body) {
+    c.localPose = BodyPose(*c.body->rigidbody).inverse() * pose;
+    if (c.childIndex >= 0) c.body->compound->updateChildTransform(c.childIndex, c.localPose);
+  } else {
+    c.object->setWorldTransform(pose);
+    bullet_->world.updateSingleAabb(c.object.get());
+  }
+  aabbsStale_ = true;
+}
+
+void PhysicsWorld::PlaceAttachedTriggers(BodyBinding& b) {
+  const btTransform& pose = b.body->getWorldTransform();
+  for (ColliderBinding* c : b.triggers) c->object->setWorldTransform(pose * c->localPose);
+}
+
+void PhysicsWorld::ApplyQueuedInput() {
+  for (auto& owned : bodies_) {
+    BodyBinding& b = *owned;
+    if (b.dynamic() && !IsZero(b.queuedForce)) b.body->applyCentralForce(ToBt(b.queuedForce));
+    b.queuedForce = Vec3(0.0f);
+    if (!b.hasMoveTarget) continue;
+    b.hasMoveTarget = false;
+    btTransform pose = b.body->getWorldTransform();
+    pose.setOrigin(ToBt(b.moveTarget));
+    // A kinematic body travels (Bullet derives its velocity); a dynamic one is placed.
+    b.body->setWorldTransform(pose);
+    if (b.dynamic()) b.body->setInterpolationWorldTransform(pose);
+    PlaceAttachedTriggers(b);
+  }
+}
+
+void PhysicsWorld::WriteBackBodies() {
+  for (auto& owned : bodies_) {
+    BodyBinding& b = *owned;
+    const btTransform& pose = b.body->getWorldTransform();
+    if (pose == b.written) continue;
+    Transform& t = b.rigidbody->transform();
+    t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    b.written = pose;
+    b.syncedVersion = t.version();
+    for (ColliderBinding* c : b.solids) c->syncedVersion = c->collider->transform().version();
+    for (ColliderBinding* c : b.triggers) c->syncedVersion = c->collider->transform().version();
+    PlaceAttachedTriggers(b);
+    aabbsStale_ = true;
+  }
+}
+
+void PhysicsWorld::CollectTriggerPairs() {
+  reporter_->Begin();
+  btCollisionDispatcher& dispatcher = bullet_->dispatcher;
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    if (!IsTriggerObject(a) && !IsTriggerObject(b)) continue;
+    for (int p = 0; p < m->getNumContacts(); ++p) {
+      const btManifoldPoint& point = m->getContactPoint(p);
+      if (point.getDistance() >= 0) continue;
+      ColliderBinding* ca = VolumeAt(a, point.m_index0);
+      ColliderBinding* cb = VolumeAt(b, point.m_index1);
+      if (!ca || !cb || !layers_.LayersCollide(ca->layer, cb->layer)) continue;
+      reporter_->Add(*ca->collider, *cb->collider);
+    }
+  }
+}
+
+// --- casts ---
+
+void PhysicsWorld::UpdateStaleAabbs() const {
+  if (!aabbsStale_) return;
+  bullet_->world.updateAabbs();
+  aabbsStale_ = false;
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                           uint32_t layerMask, bool hitTriggers) const {
+  const Vec3 dir = Normalized(direction);
+  if (IsZero(dir) || !Finite(origin) || !(maxDistance > 0.0f)) return false;
+  const float length = std::min(maxDistance, kLongestCast);
+  UpdateStaleAabbs();
+  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+  ClosestRay cb;
+  cb.filter = {layerMask, hitTriggers};
+  bullet_->world.rayTest(from, to, cb);
+  if (!cb.collider) return false;
+  hit.collider = cb.collider;
+  hit.distance = cb.m_closestHitFraction * length;
+  hit.point = origin + dir * hit.distance;
+  hit.normal = Normalized(FromBt(cb.normal));
+  return true;
+}
+
+bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+                              RaycastHit& hit, uint32_t layerMask, bool hitTriggers) const {
+  if (!(radius > 0.0f)) return Raycast(origin, direction, maxDistance, hit, layerMask, hitTriggers);
+  const Vec3 dir = Normalized(direction);
+  if (IsZero(dir) || !Finite(origin) || !(maxDistance > 0.0f)) return false;
+  const float length = std::min(maxDistance, kLongestCast);
+  UpdateStaleAabbs();
+  btSphereShape sphere(radius);
+  const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+  const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
+  ClosestSweep cb;
+  cb.filter = {layerMask, hitTriggers};
+  bullet_->world.convexSweepTest(&sphere, from, to, cb);
+  if (!cb.collider) return false;
+  hit.collider = cb.collider;
+  hit.distance = cb.m_closestHitFraction * length;
+  hit.point = FromBt(cb.point);
+  hit.normal = Normalized(FromBt(cb.normal));
+  return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
+                                                   bool hitTriggers) const {
+  if (!(radius > 0.0f) || !Finite(center)) return {};
+  UpdateStaleAabbs();
+  btSphereShape sphere(radius);
+  btCollisionObject query;
+  query.setCollisionShape(&sphere);
+  query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  OverlapCollector cb;
+  cb.filter = {layerMask, hitTriggers};
+  cb.query = &query;
+  bullet_->world.contactTest(&query, cb);
+  std::sort(cb.found.begin(), cb.found.end(), [](Collider* a, Collider* b) { return a->serial() < b->serial(); });
+  cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
+  return std::move(cb.found);
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include "engine/physics/TriggerReporter.h"
+
+#include <algorithm>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+void TriggerReporter::Add(Collider& a, Collider& b) {
+  Pair p;
+  const bool aLow = a.serial() < b.serial();
+  p.lowSerial = aLow ? a.serial() : b.serial();
+  p.highSerial = aLow ? b.serial() : a.serial();
+  p.low = aLow ? &a : &b;
+  p.high = aLow ? &b : &a;
+  current_.push_back(p);
+}
+
+size_t TriggerReporter::Dispatch() {
+  std::sort(current_.begin(), current_.end());
+  current_.erase(std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
+                 current_.end());
+
+  // Merge the two sorted lists: only last step's is Exit, both is Stay, only this step's is Enter.
+  events_.clear();
+  size_t i = 0, j = 0;
+  while (i < pairs_.size() || j < current_.size()) {
+    if (j == current_.size() || (i < pairs_.size() && pairs_[i] < current_[j])) {
+      events_.push_back({pairs_[i++], Kind::Exit});
+    } else if (i == pairs_.size() || current_[j] < pairs_[i]) {
+      events_.push_back({current_[j++], Kind::Enter});
+    } else {
+      events_.push_back({current_[j++], Kind::Stay});
+      ++i;
+    }
+  }
+  pairs_.swap(current_);
+  current_.clear();
+
+  size_t delivered = 0;
+  dispatching_ = true;
+  forgotten_.clear();
+  for (const Event& e : events_)
+    if (Deliver(e)) ++delivered;
+  dispatching_ = false;
+  forgotten_.clear();
+  return delivered;
+}
+
+void TriggerReporter::Forget(const Collider& collider) {
+  const uint64_t s = collider.serial();
+  std::erase_if(pairs_, [s](const Pair& p) { return p.lowSerial == s || p.highSerial == s; });
+  if (dispatching_) forgotten_.push_back(s);
+}
+
+bool TriggerReporter::Reportable(const Ref<Collider>& ref, uint64_t serial) const {
+  Collider* c = ref.Get();
+  if (!c || c->destroyed() || !c->isActiveAndEnabled()) return false;
+  return std::find(forgotten_.begin(), forgotten_.end(), serial) == forgotten_.end();
+}
+
+bool TriggerReporter::Deliver(const Event& e) {
+  if (!Reportable(e.pair.low, e.pair.lowSerial) || !Reportable(e.pair.high, e.pair.highSerial)) return false;
+  Collider& low = *e.pair.low.Get();
+  Collider& high = *e.pair.high.Get();
+  Tell(low, high, e.kind);
+  // The first side's handlers may have switched either volume off.
+  if (Reportable(e.pair.low, e.pair.lowSerial) && Reportable(e.pair.high, e.pair.highSerial)) Tell(high, low, e.kind);
+  return true;
+}
+
+void TriggerReporter::Tell(Collider& self, Collider& other, Kind kind) {
+  // Snapshot first: handlers may add components or switch objects.
+  receivers_.clear();
+  GameObject& object = self.gameObject();
+  for (auto& c : object.components()) receivers_.push_back(c.get());
+  if (Rigidbody* body = self.attachedRigidbody(); body && &body->gameObject() != &object)
+    for (auto& c : body->gameObject().components()) receivers_.push_back(c.get());
+
+  const Ref<Collider> otherRef(&other);
+  const size_t count = receivers_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = receivers_[i].Get();
+    if (!c || c->destroyed() || !c->isActiveAndEnabled()) continue;
+    Collider* o = otherRef.Get();
+    if (!o) return;
+    switch (kind) {
+      case Kind::Enter: c->OnTriggerEnter(*o); break;
+      case Kind::Stay: c->OnTriggerStay(*o); break;
+      case Kind::Exit: c->OnTriggerExit(*o); break;
+    }
+  }
+}
+
+}  // namespace engine
