@@ -52,7 +52,7 @@ class LineFinder : public nlohmann::json_sax<nlohmann::json> {
   bool binary(binary_t&) override { return Value(); }
   bool start_object(std::size_t) override {
     Value();
-    frames_.push_back({false, 0, {}});
+    frames_.push_back({false, -1, {}});
     return true;
   }
   bool key(string_t& key) override {
@@ -66,7 +66,7 @@ class LineFinder : public nlohmann::json_sax<nlohmann::json> {
   }
   bool start_array(std::size_t) override {
     Value();
-    frames_.push_back({true, 0, {}});
+    frames_.push_back({true, -1, {}});
     return true;
   }
   bool end_array() override {
@@ -78,7 +78,7 @@ class LineFinder : public nlohmann::json_sax<nlohmann::json> {
  private:
   struct Frame {
     bool array;
-    size_t index;
+    long index;  // of the current array element
     std::string key;
   };
 
@@ -90,8 +90,8 @@ class LineFinder : public nlohmann::json_sax<nlohmann::json> {
   // Array elements are found by their value; object members by their key.
   bool Value() {
     if (!frames_.empty() && frames_.back().array) {
-      Record();
       ++frames_.back().index;
+      Record();
     }
     return true;
   }

@@ -1,0 +1,109 @@
+// Every kind of problem a level file can have, each with the exact line the
+// checker prints and the exit code; and a clean file passes.
+#include <sstream>
+
+#include "LevelTestSupport.h"
+#include "engine/level/LevelLoader.h"
+
+using engine::LevelLoader;
+
+namespace {
+
+struct BadFile {
+  const char* file;
+  std::vector<std::string> lines;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+const std::string kBad = "tests/engine/level/corpus/content/levels/bad/";
+const std::string kTemplates = "tests/engine/level/corpus/content/templates/";
+
+}  // namespace
+
+TEST_F(LevelTest, CheckPassesTheCleanLevel) {
+  std::ostringstream err;
+  EXPECT_EQ(LevelLoader::RunCheck(Corpus("levels/good.json"), err), 0);
+  EXPECT_EQ(err.str(), "tests/engine/level/corpus/content/levels/good.json: ok\n");
+}
+
+TEST_F(LevelTest, CheckListsEveryProblemWithFileLineObjectComponentAndField) {
+  const std::vector<BadFile> cases = {
+      {"unknown-component.json",
+       {
+           kBad + "unknown-component.json:4: object \"a\", component \"Mvoer\": unknown component type (did you mean \"Mover\"?)"}},
+      {"unknown-field.json",
+       {
+           kBad + "unknown-field.json:5: object \"a\", component \"Mover\", field \"sped\": unknown field (did you mean \"speed\"?)"}},
+      {"wrong-types.json",
+       {
+           kBad + "wrong-types.json:4: object \"a\", component \"Probe\", field \"speed\": expected a number",
+           kBad + "wrong-types.json:5: object \"a\", component \"Probe\", field \"count\": expected an integer",
+           kBad + "wrong-types.json:6: object \"a\", component \"Probe\", field \"ore\": unknown value \"Silver\", expected one of Iron, Copper, Gold",
+           kBad + "wrong-types.json:7: object \"a\", component \"Probe\", field \"offset\": expected an array of 3 numbers",
+           kBad + "wrong-types.json:8: object \"a\", component \"Probe\", field \"slots\": [1]: count: expected an integer",
+           kBad + "wrong-types.json:9: object \"a\", component \"Probe\", field \"corners\": expected a list of 2",
+           kBad + "wrong-types.json:10: object \"a\", component \"Probe\", field \"flag\": expected true or false",
+           kBad + "wrong-types.json:11: object \"a\", component \"Probe\", field \"target\": expected a reference {\"ref\": \"<id>\"}"}},
+      {"missing-reference.json",
+       {
+           kBad + "missing-reference.json:5: object \"a\", component \"Probe\", field \"target\": no object with id \"nobody\"",
+           kBad + "missing-reference.json:6: object \"a\", component \"Probe\", field \"mover\": object \"plain\" has no Mover",
+           kBad + "missing-reference.json:7: object \"a\", component \"Probe\", field \"pick\": Probe is not a Mover"}},
+      {"missing-files.json",
+       {
+           kBad + "missing-files.json:3: object \"a\", field \"template\": missing template \"Nope\" (no content/templates/Nope.json)",
+           kBad + "missing-files.json:5: object \"b\", component \"Probe\", field \"note\": missing note \"absent\" (no content/notes/absent.txt)",
+           kBad + "missing-files.json:6: object \"b\", component \"Probe\", field \"spawn\": missing template \"templates/Gone.json\""}},
+      {"escapes.json",
+       {
+           kBad + "escapes.json:4: object \"a\", component \"Probe\", field \"note\": path \"../../secret.txt\" leaves content/",
+           kBad + "escapes.json:5: object \"a\", component \"Probe\", field \"sharedNote\": absolute path \"/etc/passwd.txt\" refused: paths are relative to content/",
+           kBad + "escapes.json:6: object \"a\", component \"Probe\", field \"spawn\": path \"templates/../../outside.json\" leaves content/"}},
+      {"syntax.json",
+       {
+           kBad + "syntax.json:3: syntax error while parsing object key - unexpected ','; expected string literal"}},
+      {"structure.json",
+       {
+           kBad + "structure.json:2: field \"nmae\": unknown key (did you mean \"name\"?)",
+           kBad + "structure.json:5: object \"a\", field \"positon\": unknown key (did you mean \"position\"?)",
+           kBad + "structure.json:6: object \"a\", field \"id\": id \"a\" is used by an earlier object",
+           kBad + "structure.json:7: object \"b\", field \"parent\": no object with id \"ghost\"",
+           kBad + "structure.json:8: object \"c\", field \"parent\": the parent chain loops back to this object",
+           kBad + "structure.json:9: object \"d\", field \"parent\": the parent chain loops back to this object",
+           kBad + "structure.json:10: object \"e\", field \"layer\": unknown layer \"Playr\" (did you mean \"Player\"?)",
+           kBad + "structure.json:10: object \"e\", field \"scale\": expected an array of 3 numbers",
+           kBad + "structure.json:11: object \"#6\": expected an object"}},
+      {"broken-template.json",
+       {kBad + "broken-template.json:3: object \"a\", field \"template\": template \"Broken\" is not valid",
+        kTemplates + "Broken.json:4: object \"root\", component \"Mover\", field \"speeed\": unknown field (did you mean \"speed\"?)",
+        kBad + "broken-template.json:4: object \"b\", field \"template\": template \"Loop\" is not valid",
+        kTemplates + "Loop.json:5: object \"again\", field \"template\": template \"Loop\" includes itself"}},
+  };
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::ostringstream err;
+    EXPECT_EQ(LevelLoader::RunCheck(Corpus(std::string("levels/bad/") + c.file), err),
+              LevelLoader::kProblemExitCode);
+    EXPECT_EQ(Lines(err.str()), c.lines);
+  }
+}
+
+TEST_F(LevelTest, CheckOfAMissingFileSaysSo) {
+  std::ostringstream err;
+  EXPECT_EQ(LevelLoader::RunCheck(Corpus("levels/none.json"), err), LevelLoader::kProblemExitCode);
+  EXPECT_EQ(err.str(), "tests/engine/level/corpus/content/levels/none.json: cannot read the file\n");
+}
+
+TEST_F(LevelTest, AFileWithAProblemBuildsNothing) {
+  int before = Probe::alive;
+  engine::LevelLoad load = LevelLoader::Load(Corpus("levels/bad/missing-reference.json"));
+  EXPECT_FALSE(load);
+  EXPECT_EQ(load.problems.size(), 3u);
+  EXPECT_EQ(Probe::alive, before);
+}
