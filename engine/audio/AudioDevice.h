@@ -16,10 +16,11 @@ class AudioDevice {
   static bool isOpen();
   static const std::string& driverName();
 
-  // Starts a clip; returns the channel, or -1 when silent.
+  // Starts a clip; returns a handle of this play, or -1 when silent.
   static int Play(const AudioClip& clip, float pitch, float volume, bool loop);
-  static void Stop(int channel);
-  static bool IsPlaying(int channel);
+  // Stopping a play that has ended leaves whatever now uses its channel alone.
+  static void Stop(int handle);
+  static bool IsPlaying(int handle);
 };
 
 }  // namespace engine

@@ -1,8 +1,7 @@
 // LineDrawing: immediate-mode lines drawn after a camera has rendered, for
 // diagnostics (the steering line). Post-render hooks record segments; the
 // renderer draws them over the picture of that camera and forgets them.
-// Headless, the recorded segments are kept until the next frame, so tests can
-// see what would be drawn.
+// Segments stay recorded until the renderer (or a test) takes them.
 //
 //   LineDrawing::PushMatrix();
 //   LineDrawing::LoadOrtho();            // x and y run 0..1 across the screen

@@ -89,3 +89,4 @@ class Material {
 using MaterialPtr = std::shared_ptr<Material>;
 
 }  // namespace engine
+

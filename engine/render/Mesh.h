@@ -37,7 +37,7 @@ class Mesh {
   static std::shared_ptr<Mesh> Sphere(int segments = 16, int rings = 10);
   static std::shared_ptr<Mesh> Plane(int cells = 1);  // 10 x 10 in xz, facing +y
   static std::shared_ptr<Mesh> HexTile();             // flat-topped hexagon prism, radius 0.5, height 0.2
-  static std::shared_ptr<Mesh> Quad();                // 1 x 1 in xy, facing -z (sprites, particles)
+  static std::shared_ptr<Mesh> Quad();                // 1 x 1 in xy, facing +z (sprites, particles)
 
   // A shared mesh by name: "box", "cube", "cylinder", "capsule", "sphere",
   // "plane", "hex", "quad"; else content/meshes/<name>.json. nullptr and a

@@ -33,6 +33,8 @@ class Joystick : public Component {
   float Vertical() const;
   Vec2 Direction() const { return {Horizontal(), Vertical()}; }
   bool held() const { return held_; }
+  // Where the stick was grabbed, in canvas units (a floating stick's background sits there).
+  Vec2 center() const { return center_; }
 
   // Pointer in canvas units (called by the UI system, or by tests).
   void PointerDown(const Vec2& canvasPoint);
@@ -44,7 +46,6 @@ class Joystick : public Component {
   void Start() override;
 
  private:
-  float Snap(float value, float across) const;
   Vec2 Radius() const;
   void PlaceHandle();
 

@@ -25,12 +25,19 @@ class RectTransform : public Component {
 
   // The rectangle inside a parent rectangle (both in canvas units, y up).
   UiRect ResolveIn(const UiRect& parent) const;
-  // The rectangle computed by the last layout pass.
+  // The rectangle computed by the last layout pass, and the matrix that
+  // takes it to canvas units (the transforms' scales and turns about each
+  // pivot, through the parents).
   const UiRect& rect() const { return rect_; }
+  const Mat4& canvasMatrix() const { return canvasMatrix_; }
   void SetComputedRect(const UiRect& r) { rect_ = r; }
+  void SetCanvasMatrix(const Mat4& m) { canvasMatrix_ = m; }
+  // Whether a canvas point falls inside the element as drawn.
+  bool ContainsCanvasPoint(const Vec2& canvasPoint) const;
 
  private:
   UiRect rect_;
+  Mat4 canvasMatrix_{1.0f};
 };
 
 }  // namespace engine

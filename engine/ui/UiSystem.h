@@ -3,6 +3,8 @@
 // works headless too (tests give it a screen size).
 // Pointer positions are window pixels, y down (as the platform reports them).
 #pragma once
+#include <map>
+
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneSystem.h"
@@ -14,6 +16,7 @@ namespace engine {
 
 class Scene;
 class RectTransform;
+class Transform;
 
 class UiSystem : public SceneSystem {
  public:
@@ -36,9 +39,7 @@ class UiSystem : public SceneSystem {
 
  private:
   void LayoutCanvas(Canvas& canvas);
-  void LayoutChildren(RectTransform& parent);
-  Button* ButtonAt(const Vec2& pixels, Canvas** canvasOut) const;
-  Joystick* JoystickAt(const Vec2& pixels, Canvas** canvasOut) const;
+  void LayoutChildren(Transform& parent, const UiRect& parentRect, const Mat4& parentMatrix);
 
   Scene& scene_;
   Vec2 screen_{720.0f, 1280.0f};
@@ -46,6 +47,7 @@ class UiSystem : public SceneSystem {
   Ref<Joystick> heldJoystick_;
   Ref<Canvas> heldCanvas_;
   bool captured_ = false;
+  std::map<const RectTransform*, Vec2> joystickCenters_;
 };
 
 }  // namespace engine

@@ -1,0 +1,167 @@
+#include "engine/audio/AudioClip.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <random>
+
+#include "engine/level/AssetLibrary.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kTau = 6.2831853f;
+
+// Builds a clip as a float buffer of the given length, then converts it.
+class Synth {
+ public:
+  explicit Synth(float seconds) : buffer_(static_cast<size_t>(seconds * AudioClip::kSampleRate), 0.0f) {}
+
+  // A tone with an attack and an exponential decay; frequency may glide.
+  void Tone(float start, float length, float fromHz, float toHz, float gain, float decay, int harmonics = 1) {
+    size_t first = Index(start), count = static_cast<size_t>(length * AudioClip::kSampleRate);
+    float phase = 0.0f;
+    for (size_t i = 0; i < count && first + i < buffer_.size(); ++i) {
+      float t = static_cast<float>(i) / AudioClip::kSampleRate;
+      float hz = fromHz + (toHz - fromHz) * (t / length);
+      phase += kTau * hz / AudioClip::kSampleRate;
+      float s = 0.0f;
+      for (int h = 1; h <= harmonics; ++h) s += std::sin(phase * static_cast<float>(h)) / static_cast<float>(h * h);
+      float envelope = std::min(1.0f, t / 0.005f) * std::exp(-t * decay) * std::min(1.0f, (length - t) / 0.01f);
+      buffer_[first + i] += s * gain * envelope;
+    }
+  }
+
+  // Filtered noise burst (a pick striking rock).
+  void Noise(float start, float length, float gain, float decay, float smoothing, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> white(-1.0f, 1.0f);
+    size_t first = Index(start), count = static_cast<size_t>(length * AudioClip::kSampleRate);
+    float low = 0.0f;
+    for (size_t i = 0; i < count && first + i < buffer_.size(); ++i) {
+      float t = static_cast<float>(i) / AudioClip::kSampleRate;
+      low += (white(random) - low) * smoothing;
+      buffer_[first + i] += low * gain * std::exp(-t * decay);
+    }
+  }
+
+  std::vector<int16_t> Samples() const {
+    float peak = 0.0f;
+    for (float s : buffer_) peak = std::max(peak, std::abs(s));
+    float scale = peak > 0.9f ? 0.9f / peak : 1.0f;
+    std::vector<int16_t> out(buffer_.size());
+    for (size_t i = 0; i < buffer_.size(); ++i) out[i] = static_cast<int16_t>(std::lround(buffer_[i] * scale * 32767.0f));
+    return out;
+  }
+
+ private:
+  size_t Index(float seconds) const { return static_cast<size_t>(std::max(seconds, 0.0f) * AudioClip::kSampleRate); }
+  std::vector<float> buffer_;
+};
+
+float Note(int semitonesFromA4) { return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f); }
+
+std::vector<int16_t> Music() {
+  // Eight bars of a bright loop: bass, chords and a plucked melody at 120 bpm.
+  const float beat = 0.5f;
+  Synth s(16 * beat * 2);
+  const int roots[4] = {-9, -4, -7, -2};  // C, F, D minor, G below A4
+  for (int bar = 0; bar < 8; ++bar) {
+    int root = roots[bar % 4];
+    float t0 = static_cast<float>(bar) * 4 * beat;
+    for (int b = 0; b < 4; ++b) s.Tone(t0 + static_cast<float>(b) * beat, beat * 0.9f, Note(root - 24), Note(root - 24), 0.22f, 3.0f, 3);
+    for (int n : {0, 4, 7}) s.Tone(t0, 4 * beat, Note(root + n - 12), Note(root + n - 12), 0.05f, 0.6f, 2);
+    const int melody[8] = {12, 7, 9, 7, 4, 7, 12, 14};
+    for (int k = 0; k < 8; ++k)
+      if ((bar + k) % 3 != 2)
+        s.Tone(t0 + static_cast<float>(k) * beat / 2, beat / 2, Note(root + melody[k]), Note(root + melody[k]), 0.08f, 6.0f, 2);
+  }
+  return s.Samples();
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, std::vector<int16_t> samples) : name_(std::move(name)), samples_(std::move(samples)) {}
+
+std::shared_ptr<AudioClip> AudioClip::Synthesize(const std::string& name) {
+  std::vector<int16_t> samples;
+  if (name == "dig") {
+    Synth s(0.25f);
+    s.Noise(0, 0.25f, 0.9f, 28.0f, 0.35f, 7);
+    s.Tone(0, 0.2f, 180, 90, 0.6f, 22.0f, 2);
+    samples = s.Samples();
+  } else if (name == "victory") {
+    Synth s(1.6f);
+    const int notes[4] = {3, 7, 10, 15};  // C E G C
+    for (int i = 0; i < 4; ++i) s.Tone(0.15f * static_cast<float>(i), 1.6f - 0.15f * static_cast<float>(i), Note(notes[i]), Note(notes[i]), 0.35f, 2.5f, 3);
+    samples = s.Samples();
+  } else if (name == "music") {
+    samples = Music();
+  } else if (name == "click") {
+    Synth s(0.06f);
+    s.Tone(0, 0.06f, 1200, 900, 0.5f, 60.0f);
+    samples = s.Samples();
+  } else if (name == "shot") {
+    Synth s(0.18f);
+    s.Tone(0, 0.18f, 1400, 300, 0.5f, 14.0f, 2);
+    samples = s.Samples();
+  } else if (name == "pop") {
+    Synth s(0.12f);
+    s.Tone(0, 0.12f, 500, 900, 0.5f, 25.0f);
+    samples = s.Samples();
+  } else {
+    return nullptr;
+  }
+  return std::make_shared<AudioClip>(name, std::move(samples));
+}
+
+namespace {
+
+std::shared_ptr<const AudioClip> LoadClipAsset(const AssetSource& source) {
+  if (source.path.empty()) {
+    auto clip = AudioClip::Synthesize(source.name);
+    if (!clip) throw AssetError("unknown sound \"" + source.name + "\" (synthesized: dig, victory, music, click, shot, pop)");
+    return clip;
+  }
+  std::vector<uint8_t> bytes = source.ReadBytes();
+  SDL_AudioSpec spec;
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) throw AssetError(std::string("not a readable WAV file: ") + SDL_GetError());
+  // Convert to the clip format: mono, 16 bit, 44.1 kHz.
+  SDL_AudioCVT cvt;
+  std::vector<int16_t> samples;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, AudioClip::kSampleRate) < 0) {
+    SDL_FreeWAV(data);
+    throw AssetError(std::string("unsupported WAV format: ") + SDL_GetError());
+  }
+  std::vector<uint8_t> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+  std::copy(data, data + length, work.begin());
+  SDL_FreeWAV(data);
+  cvt.buf = work.data();
+  cvt.len = static_cast<int>(length);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) throw AssetError(std::string("cannot convert WAV: ") + SDL_GetError());
+  int bytesOut = cvt.needed ? cvt.len_cvt : static_cast<int>(length);
+  samples.resize(static_cast<size_t>(bytesOut) / 2);
+  std::memcpy(samples.data(), work.data(), samples.size() * 2);
+  return std::make_shared<AudioClip>(source.name, std::move(samples));
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& name, std::string& error) {
+  try {
+    return AssetLibrary::Instance().Load<AudioClip>(Json(name));
+  } catch (const std::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
+}
+
+BOTFORGE_REGISTER_ASSET_KIND(AudioClip, "sound", "sounds", ({".wav"}), LoadClipAsset, true);
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/ui/Button.h"
+
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+
+Component* FindByTypeName(GameObject& target, const std::string& typeName) {
+  for (auto& c : target.components())
+    if (!c->destroyed() && ComponentTypeName(*c) == typeName) return c.get();
+  return nullptr;
+}
+
+}  // namespace
+
+bool Button::Click() {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  // A binding may destroy this button or change its list.
+  const std::vector<ButtonBinding> bindings = onClick;
+  const std::string name = gameObject().name();
+  for (const ButtonBinding& b : bindings) {
+    GameObject* target = b.target.Get();
+    if (!target || target->destroyed()) continue;
+    Component* c = FindByTypeName(*target, b.component);
+    if (!c) {
+      std::fprintf(stderr, "engine: button \"%s\": object \"%s\" has no %s\n", name.c_str(), target->name().c_str(),
+                   b.component.c_str());
+      continue;
+    }
+    InvokeOperation(*c, b.operation);
+  }
+  return true;
+}
+
+void FieldCodec<ButtonBinding>::Read(ButtonBinding& v, const Json& j, ReferenceContext& ctx) {
+  if (!j.is_object()) throw FieldError("expected {\"target\": {\"ref\": id}, \"component\": type, \"operation\": name}");
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "target" && it.key() != "component" && it.key() != "operation")
+      throw FieldError("unknown field \"" + it.key() + "\" (expected target, component, operation)");
+  if (!j.contains("component") || !j["component"].is_string()) throw FieldError("component: expected a type name");
+  if (!j.contains("operation") || !j["operation"].is_string()) throw FieldError("operation: expected an operation name");
+  ButtonBinding b;
+  b.component = j["component"].get<std::string>();
+  b.operation = j["operation"].get<std::string>();
+  const ComponentType* type = ComponentRegistry::Instance().Find(b.component);
+  if (!type) throw FieldError("component: unknown component type \"" + b.component + "\"");
+  if (!type->FindOperation(b.operation)) {
+    std::string known;
+    for (auto& op : type->operations) known += (known.empty() ? "" : ", ") + op.name;
+    throw FieldError("operation: " + b.component + " has no operation \"" + b.operation + "\"" +
+                     (known.empty() ? std::string(" (it has none)") : " (it has: " + known + ")"));
+  }
+  try {
+    FieldCodec<Ref<GameObject>>::Read(b.target, j.contains("target") ? j["target"] : Json(), ctx);
+  } catch (const FieldError& e) {
+    throw FieldError(std::string("target: ") + e.what());
+  }
+  v = std::move(b);
+}
+
+Json FieldCodec<ButtonBinding>::Write(const ButtonBinding& v, const ReferenceContext& ctx) {
+  return Json{{"target", FieldCodec<Ref<GameObject>>::Write(v.target, ctx)},
+              {"component", v.component},
+              {"operation", v.operation}};
+}
+
+BOTFORGE_REGISTER_COMPONENT(Button, Field("interactable", &Button::interactable), Field("onClick", &Button::onClick),
+                            Field("pressedTint", &Button::pressedTint), Field("disabledTint", &Button::disabledTint));
+
+}  // namespace engine
