@@ -26,6 +26,8 @@
 //   - a volume that is disabled, deactivated or destroyed leaves without an
 //     Exit, also in the middle of a dispatch; a component disabled,
 //     deactivated or destroyed by an earlier report gets no further reports.
+//     Destroy() counts from the call (not from the end of the frame): a
+//     volume or component queued for destruction reports nothing more.
 //
 // Casts and overlaps see the poses of the last step (or of the last
 // SyncTransforms).

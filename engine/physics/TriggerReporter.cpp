@@ -8,6 +8,16 @@
 
 namespace engine {
 
+namespace {
+// Destroy() takes effect at the end of the frame; reports stop at once.
+bool Listening(const Component& c) {
+  if (c.destroyed() || c.destroyQueued() || !c.isActiveAndEnabled()) return false;
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    if (t->gameObject().destroyQueued()) return false;
+  return true;
+}
+}  // namespace
+
 void TriggerReporter::Add(Collider& a, Collider& b) {
   Pair p;
   const bool aLow = a.serial() < b.serial();
@@ -57,7 +67,7 @@ void TriggerReporter::Forget(const Collider& collider) {
 
 bool TriggerReporter::Reportable(const Ref<Collider>& ref, uint64_t serial) const {
   Collider* c = ref.Get();
-  if (!c || c->destroyed() || !c->isActiveAndEnabled()) return false;
+  if (!c || !Listening(*c)) return false;
   return std::find(forgotten_.begin(), forgotten_.end(), serial) == forgotten_.end();
 }
 
@@ -83,7 +93,7 @@ void TriggerReporter::Tell(Collider& self, Collider& other, Kind kind) {
   const size_t count = receivers_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = receivers_[i].Get();
-    if (!c || c->destroyed() || !c->isActiveAndEnabled()) continue;
+    if (!c || !Listening(*c)) continue;
     Collider* o = otherRef.Get();
     if (!o) return;
     switch (kind) {

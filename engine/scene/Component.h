@@ -46,6 +46,8 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
   bool destroyed() const { return destroyRequested_; }
+  // Destroy() was called; it takes effect at the end of the frame.
+  bool destroyQueued() const { return destroyQueued_; }
 
   // Lifecycle hooks.
   virtual void Awake() {}
@@ -78,6 +80,7 @@ class Component : public Object {
   bool started_ = false;
   bool enableNotified_ = false;  // OnEnable ran and OnDisable has not
   bool destroyRequested_ = false;
+  bool destroyQueued_ = false;
   uint8_t hooks_ = kHookUpdate | kHookLateUpdate | kHookFixedUpdate;
   uint32_t hostedRoutines_ = 0;  // lets deactivation skip the routine scan
 };

@@ -38,6 +38,8 @@ class GameObject final : public Object {
   Scene& scene() const { return scene_; }
   uint64_t serial() const { return serial_; }
   bool destroyed() const { return destroyRequested_; }
+  // Destroy() was called; it takes effect at the end of the frame.
+  bool destroyQueued() const { return destroyQueued_; }
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
@@ -117,6 +119,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
+  bool destroyQueued_ = false;
   uint64_t serial_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

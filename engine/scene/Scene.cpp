@@ -50,12 +50,16 @@ void Scene::Destroy(GameObject* object, float delaySeconds) {
   if (!object) return;
   if (delaySeconds > 0.0f)
     delayedDestroys_.push_back({object, clock_.time() + delaySeconds});
-  else
+  else {
+    object->destroyQueued_ = true;
     destroyQueue_.push_back(object);
+  }
 }
 
 void Scene::Destroy(Component* component) {
-  if (component) componentDestroyQueue_.push_back(component);
+  if (!component) return;
+  component->destroyQueued_ = true;
+  componentDestroyQueue_.push_back(component);
 }
 
 void Scene::EndBatch() {

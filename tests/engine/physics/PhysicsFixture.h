@@ -34,7 +34,7 @@ class TriggerLog : public engine::Component {
 };
 
 class PhysicsTest : public ::testing::Test {
- protected:
+ public:  // table-driven cases build through the fixture
   static constexpr float kStep = 0.02f;
 
   engine::Scene scene;
