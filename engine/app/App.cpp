@@ -1,12 +1,93 @@
 #include "engine/app/App.h"
 
+#include <chrono>
 #include <cstdio>
+#include <iostream>
+
+#include "engine/app/CommandLine.h"
+#include "engine/app/HeadlessRunner.h"
+#include "engine/app/WindowedRunner.h"
+#include "engine/level/LevelLoader.h"
+#include "engine/level/SceneManager.h"
+#include "engine/math/Random.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
-int RunApp(int, char**) {
-  std::fprintf(stderr, "engine: nothing to run yet\n");
-  return 0;
+namespace {
+
+bool IsBuildIndex(const std::string& text, int& index) {
+  if (text.empty() || text.size() > 6) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  index = std::stoi(text);
+  return true;
+}
+
+uint64_t SeedFor(const AppOptions& options) {
+  if (options.seed) return *options.seed;
+  // Headless runs repeat exactly; a played game differs from run to run.
+  if (options.headless) return 0;
+  return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+
+void PrepareScene(Scene& scene, const AppOptions& options, const AppHooks& hooks) {
+  // Routines resume before tweens advance; adding both now fixes that order.
+  scene.RequireSystem<RoutineScheduler>();
+  scene.RequireSystem<TweenManager>();
+  if (options.fixedDt) scene.clock().SetFixedDeltaTime(*options.fixedDt);
+  // Scripted input (--input FILE) attaches here.
+  if (hooks.prepareScene) hooks.prepareScene(scene, options);
+  if (options.autoplay && hooks.attachAutoplay) hooks.attachAutoplay(scene, options);
+}
+
+bool StartScene(SceneManager& scenes, const AppOptions& options, const AppHooks& hooks, std::string& error) {
+  if (!options.level.empty()) {
+    int index = -1;
+    bool loaded = IsBuildIndex(options.level, index) ? scenes.LoadScene(index) : scenes.LoadScene(options.level);
+    if (!loaded) error = "botforge: cannot start level " + options.level;
+    return loaded;
+  }
+  scenes.SetScene(hooks.makeDefaultScene ? hooks.makeDefaultScene(options) : std::make_unique<Scene>());
+  if (!scenes.scene()) {
+    error = "botforge: the game made no start scene";
+    return false;
+  }
+  return true;
+}
+
+int RunApp(int argc, char** argv, const AppHooks& hooks) {
+  AppOptions options;
+  std::string error;
+  if (!CommandLine::Parse(argc, argv, options, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return CommandLine::kUsageExitCode;
+  }
+  if (options.help) {
+    std::fputs(CommandLine::Help().c_str(), stdout);
+    return 0;
+  }
+  if (!options.checkFile.empty()) return LevelLoader::RunCheck(options.checkFile, std::cerr);
+  if (!options.inputFile.empty())
+    std::fprintf(stderr, "botforge: --input is not available yet; running without it\n");
+  if (options.autoplay && !hooks.attachAutoplay)
+    std::fprintf(stderr, "botforge: --autoplay is not available yet; running without it\n");
+
+  Random::InitState(SeedFor(options));
+  SceneManager scenes;
+  scenes.onSceneLoaded = [&](Scene& scene) {
+    // The time scale is the game's, not the level's: it outlives a level change.
+    if (Scene* previous = scenes.scene()) scene.clock().SetTimeScale(previous->clock().timeScale());
+    PrepareScene(scene, options, hooks);
+  };
+  if (!StartScene(scenes, options, hooks, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return LevelLoader::kProblemExitCode;
+  }
+  return options.headless ? RunHeadless(options, scenes) : RunWindowed(options, scenes);
 }
 
 }  // namespace engine

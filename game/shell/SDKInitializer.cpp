@@ -1,0 +1,8 @@
+#include "game/shell/SDKInitializer.h"
+
+#include "engine/analytics/Analytics.h"
+#include "engine/level/ComponentRegistry.h"
+
+BOTFORGE_REGISTER_COMPONENT(SDKInitializer);
+
+void SDKInitializer::Start() { engine::Analytics::Service().Initialize(); }
