@@ -1,20 +1,217 @@
 #include "engine/anim/Animator.h"
 
+#include <cmath>
+
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/level/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
 namespace engine {
 
+BOTFORGE_REGISTER_COMPONENT(Animator, Field("graph", &Animator::graph), Field("flags", &Animator::flags),
+                            Field("state", &Animator::state));
+
+namespace {
+constexpr float kTwoPi = 6.28318530718f;
+// A huge frame on a short looping clip fires each event at most this often.
+constexpr int kMaxLoopsPerFrame = 8;
+
+GameObject* FindDescendant(GameObject& root, const std::string& name) {
+  for (Transform* child : root.transform().children()) {
+    GameObject& o = child->gameObject();
+    if (!o.destroyed() && o.name() == name) return &o;
+    if (GameObject* deeper = FindDescendant(o, name)) return deeper;
+  }
+  return nullptr;
+}
+}  // namespace
+
+AnimatorFlag* Animator::FindFlag(const std::string& name) {
+  for (auto& f : flags)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
 void Animator::SetBool(const std::string& name, bool value) {
-  for (auto& f : flags_)
-    if (f.name == name) {
-      f.value = value;
-      return;
-    }
-  flags_.push_back({name, value});
+  if (AnimatorFlag* f = FindFlag(name))
+    f->value = value;
+  else
+    flags.push_back({name, value});
 }
 
 bool Animator::GetBool(const std::string& name) const {
-  for (auto& f : flags_)
+  for (auto& f : flags)
     if (f.name == name) return f.value;
   return false;
+}
+
+void Animator::OnEnable() { scene().RequireSystem<AnimatorSystem>().Enlist(*this); }
+
+void Animator::OnDisable() {
+  if (auto* system = scene().GetSystem<AnimatorSystem>()) system->Withdraw(*this);
+}
+
+void Animator::OnDestroy() { bones_.clear(); }
+
+void Animator::SetGraph(std::shared_ptr<const AnimationGraph> newGraph) {
+  RestoreRest();
+  graph = std::move(newGraph);
+  bound_ = nullptr;
+  state.clear();
+  Bind();
+}
+
+void Animator::ApplyDefaults() {
+  for (auto& d : graph->flags)
+    if (!FindFlag(d.name)) flags.push_back({d.name, d.value});
+}
+
+void Animator::Bind() {
+  bones_.clear();
+  bound_ = graph.get();
+  current_ = -1;
+  time_ = 0.0f;
+  if (!graph || graph->states.empty()) return;
+  ApplyDefaults();
+  for (auto& s : graph->states)
+    for (auto& c : s.clip.channels)
+      if (!FindBone(c.bone)) {
+        Bone bone;
+        bone.name = c.bone;
+        if (GameObject* o = FindDescendant(gameObject(), c.bone)) {
+          bone.object = o;
+          bone.restPosition = o->transform().localPosition();
+          bone.restRotation = o->transform().localRotation();
+        }
+        bones_.push_back(bone);
+      }
+  int start = state.empty() ? -1 : graph->FindState(state);
+  if (start < 0) start = graph->defaultState >= 0 && graph->defaultState < int(graph->states.size()) ? graph->defaultState : 0;
+  Enter(start);
+}
+
+bool Animator::Play(const std::string& stateName) {
+  if (bound_ != graph.get()) Bind();
+  if (!graph) return false;
+  int index = graph->FindState(stateName);
+  if (index < 0) return false;
+  Enter(index);
+  return true;
+}
+
+void Animator::Enter(int stateIndex) {
+  current_ = stateIndex;
+  time_ = 0.0f;
+  fresh_ = true;
+  state = graph->states[static_cast<size_t>(stateIndex)].name;
+}
+
+bool Animator::Holds(const AnimationGraph::Transition& t, int current) const {
+  const auto& s = graph->states[static_cast<size_t>(current)];
+  if (t.from != "Any" && t.from != s.name) return false;
+  if (t.to == s.name) return false;
+  for (auto& c : t.conditions)
+    if (GetBool(c.flag) != c.value) return false;
+  if (t.exitTime >= 0.0f) {
+    float length = s.clip.length;
+    float progress = length > 0.0f ? time_ / length : 1.0f;
+    if (progress < t.exitTime) return false;
+  }
+  return true;
+}
+
+void Animator::TakeTransition() {
+  for (auto& t : graph->transitions)
+    if (Holds(t, current_)) {
+      int to = graph->FindState(t.to);
+      if (to >= 0) Enter(to);
+      return;
+    }
+}
+
+void Animator::FireEvent(const std::string& operation) {
+  // A snapshot: an operation may add or remove components.
+  std::vector<Ref<Component>> targets;
+  for (auto& c : gameObject().components()) targets.emplace_back(c.get());
+  for (auto& ref : targets)
+    if (Component* c = ref.Get(); c && !c->destroyed()) InvokeOperation(*c, operation);
+}
+
+void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
+  Ref<Animator> self(this);
+  for (auto& e : clip.events) {
+    if (!self || !isActiveAndEnabled() || bound_ != graph.get()) return;
+    // An event at time 0 fires when the clip starts (from below zero).
+    if (e.time > from && e.time <= to) FireEvent(e.operation);
+  }
+}
+
+void Animator::Advance(float deltaSeconds) {
+  if (bound_ != graph.get() || (graph && current_ < 0)) Bind();
+  if (!graph || current_ < 0) return;
+  TakeTransition();
+  const auto& s = graph->states[static_cast<size_t>(current_)];
+  const AnimationClip& clip = s.clip;
+  const float length = clip.length;
+  // A state just entered plays its events from the very start.
+  float from = fresh_ ? -1.0f : time_;
+  fresh_ = false;
+  float to = time_ + std::max(0.0f, deltaSeconds * s.speed);
+  const AnimationGraph* playing = bound_;
+  if (length <= 0.0f) {
+    FireEvents(clip, from, 0.0f);
+    time_ = 0.0f;
+  } else if (!clip.loop) {
+    to = std::min(to, length);
+    FireEvents(clip, from, to);
+    time_ = to;
+  } else {
+    int loops = 0;
+    while (to >= length && loops < kMaxLoopsPerFrame) {
+      FireEvents(clip, from, length);
+      if (bound_ != playing || current_ < 0) return;
+      from = -1.0f;
+      to -= length;
+      ++loops;
+    }
+    to = std::fmod(to, length);
+    FireEvents(clip, from, to);
+    time_ = to;
+  }
+  Ref<Animator> self(this);
+  if (self && bound_ == playing) Pose();
+}
+
+Animator::Bone* Animator::FindBone(const std::string& name) {
+  for (auto& b : bones_)
+    if (b.name == name) return &b;
+  return nullptr;
+}
+
+void Animator::RestoreRest() {
+  for (auto& b : bones_)
+    if (GameObject* o = b.object.Get()) {
+      o->transform().SetLocalPosition(b.restPosition);
+      o->transform().SetLocalRotation(b.restRotation);
+    }
+}
+
+void Animator::Pose() {
+  if (current_ < 0) return;
+  const AnimationClip& clip = graph->states[static_cast<size_t>(current_)].clip;
+  RestoreRest();
+  const float u = clip.length > 0.0f ? time_ / clip.length : 0.0f;
+  for (auto& c : clip.channels) {
+    Bone* b = FindBone(c.bone);
+    GameObject* o = b ? b->object.Get() : nullptr;
+    if (!o) continue;
+    const float s = std::sin(kTwoPi * (u + c.phase));
+    Transform& t = o->transform();
+    Vec3 axis = Normalized(c.axis);
+    if (!IsZero(axis)) t.SetLocalRotation(t.localRotation() * glm::angleAxis(glm::radians(c.angle + c.swing * s), axis));
+    t.SetLocalPosition(t.localPosition() + c.offset * s);
+  }
 }
 
 }  // namespace engine

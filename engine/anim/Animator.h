@@ -1,24 +1,81 @@
 // Animator: an animation controller on a scene object. Game code sets named
-// bool flags ("isRun", "isMining", "isSpawn"); the graph's transitions read them.
+// bool flags ("isRun", "isMining", "isSpawn"); the graph's transitions read
+// them (see AnimationGraph.h). Each frame, after the updates (phase 6, with
+// the tweens), the AnimatorSystem advances every enabled animator:
+//   1. take at most one transition;
+//   2. advance the state's clip by the game time × the state's speed,
+//      wrapping a looping clip and holding a finished one at its end;
+//   3. call the clip's events whose time was passed, in time order, on every
+//      component of this object that registers an operation of that name;
+//   4. pose the named child objects (rest pose, then the clip's channels).
+// Replacing the graph (SetGraph) puts every posed child back to rest, starts
+// the new graph's default state at time 0 and keeps the flags already set;
+// flags the new graph names with starting values and that were never set
+// take those values.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationGraph.h"
+#include "engine/anim/AnimatorFlag.h"
+#include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace engine {
 
+class GameObject;
+
 class Animator : public Component {
  public:
+  // Authored.
+  std::shared_ptr<const AnimationGraph> graph;
+  std::vector<AnimatorFlag> flags;
+  // The state playing; authored, the state to start in (else the graph's default).
+  std::string state;
+
   void SetBool(const std::string& name, bool value);
   bool GetBool(const std::string& name) const;  // false for a flag never set
 
+  void SetGraph(std::shared_ptr<const AnimationGraph> newGraph);
+  // Seconds into the current state's clip.
+  float stateTime() const { return time_; }
+  // Jumps to a state by name (time 0); false when the graph has none.
+  bool Play(const std::string& stateName);
+
+  // One step of the order above (the AnimatorSystem calls it).
+  void Advance(float deltaSeconds);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
  private:
-  struct Flag {
+  struct Bone {
     std::string name;
-    bool value;
+    Ref<GameObject> object;
+    Vec3 restPosition{0.0f};
+    Quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
-  std::vector<Flag> flags_;
+
+  void Bind();
+  void ApplyDefaults();
+  bool Holds(const AnimationGraph::Transition& t, int current) const;
+  void TakeTransition();
+  void Enter(int stateIndex);
+  void FireEvents(const AnimationClip& clip, float from, float to);
+  void FireEvent(const std::string& operation);
+  void Pose();
+  void RestoreRest();
+  Bone* FindBone(const std::string& name);
+  AnimatorFlag* FindFlag(const std::string& name);
+
+  const AnimationGraph* bound_ = nullptr;
+  int current_ = -1;
+  float time_ = 0.0f;
+  bool fresh_ = false;  // the state was just entered: events at time 0 are due
+  std::vector<Bone> bones_;
 };
 
 }  // namespace engine

@@ -1,0 +1,20 @@
+// AnimationClip: a timed motion: its length, whether it loops, its timed
+// events and the procedural pose of named child objects.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationEvent.h"
+#include "engine/anim/PoseChannel.h"
+
+namespace engine {
+
+struct AnimationClip {
+  std::string name;
+  float length = 1.0f;  // seconds; 0 or less is a single still pose
+  bool loop = true;
+  std::vector<AnimationEvent> events;  // in time order
+  std::vector<PoseChannel> channels;
+};
+
+}  // namespace engine

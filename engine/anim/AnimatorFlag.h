@@ -1,0 +1,15 @@
+// AnimatorFlag: one named bool flag of an animator.
+#pragma once
+#include <string>
+
+#include "engine/level/ComponentRegistry.h"
+
+namespace engine {
+
+struct AnimatorFlag {
+  std::string name;
+  bool value = false;
+  BOTFORGE_FIELDS(AnimatorFlag, Field("name", &AnimatorFlag::name), Field("value", &AnimatorFlag::value))
+};
+
+}  // namespace engine
