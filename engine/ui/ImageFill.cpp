@@ -23,12 +23,13 @@ void AddQuad(std::vector<UiVertex>& out, const UiRect& r, const UiRect& full, co
 // Direction of an angle measured clockwise from straight up.
 Vec2 Direction(float angle) { return {std::sin(angle), std::cos(angle)}; }
 
-// Where a ray from the centre leaves the rectangle.
+// Where a ray from the centre leaves the rectangle. Angles are taken in the
+// rectangle's own square space, so the covered area follows the amount on
+// any aspect ratio (a quarter fill covers a quarter).
 Vec2 Boundary(const UiRect& rect, float angle) {
-  Vec2 half = rect.size() * 0.5f, d = Direction(angle);
-  float sx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e30f;
-  float sy = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
-  return rect.center() + d * std::min(sx, sy);
+  Vec2 d = Direction(angle);
+  float s = 0.5f / std::max(std::abs(d.x), std::abs(d.y));
+  return rect.center() + d * s * rect.size();
 }
 
 }  // namespace
@@ -70,9 +71,7 @@ std::vector<UiVertex> ImageTriangles(const UiRect& rect, const Vec4& uvRect, Ima
   const float starts[4] = {kTau / 2, kTau / 4, 0.0f, 3 * kTau / 4};  // bottom, right, top, left
   const float sign = clockwise ? 1.0f : -1.0f;
   const float a0 = starts[std::clamp(origin, 0, 3)], sweep = amount * kTau;
-  Vec2 half = rect.size() * 0.5f;
-  const float cornerAngles[4] = {std::atan2(half.x, half.y), kTau / 2 - std::atan2(half.x, half.y),
-                                 kTau / 2 + std::atan2(half.x, half.y), kTau - std::atan2(half.x, half.y)};
+  const float cornerAngles[4] = {kTau / 8, 3 * kTau / 8, 5 * kTau / 8, 7 * kTau / 8};
   std::vector<float> along;  // how far into the sweep each corner lies
   for (float c : cornerAngles) {
     float d = std::fmod((c - a0) * sign + 2 * kTau, kTau);

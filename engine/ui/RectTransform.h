@@ -34,10 +34,15 @@ class RectTransform : public Component {
   void SetCanvasMatrix(const Mat4& m) { canvasMatrix_ = m; }
   // Whether a canvas point falls inside the element as drawn.
   bool ContainsCanvasPoint(const Vec2& canvasPoint) const;
+  // Hidden by its layout this frame (a released floating stick): it and its
+  // children are neither drawn nor clicked.
+  bool culled() const { return culled_; }
+  void SetCulled(bool c) { culled_ = c; }
 
  private:
   UiRect rect_;
   Mat4 canvasMatrix_{1.0f};
+  bool culled_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "engine/scene/Scene.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/JoystickVisual.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -43,7 +45,7 @@ T* TopmostAt(Canvas& canvas, const Vec2& point) {
   for (T* c : canvas.gameObject().GetComponentsInChildren<T>()) {
     if (!c->isActiveAndEnabled()) continue;
     RectTransform* rt = c->gameObject().template GetComponent<RectTransform>();
-    if (rt && rt->ContainsCanvasPoint(point)) found = c;
+    if (rt && !rt->culled() && rt->ContainsCanvasPoint(point)) found = c;
   }
   return found;
 }
@@ -52,7 +54,7 @@ T* TopmostAt(Canvas& canvas, const Vec2& point) {
 
 Vec2 UiSystem::ScreenToCanvas(const Canvas& canvas, const Vec2& pixels) const {
   float scale = CanvasScaleFactor(screen_, canvas.referenceResolution, canvas.matchWidthOrHeight);
-  return Vec2(pixels.x, screen_.y - pixels.y) / scale;
+  return pixels / scale;
 }
 
 void UiSystem::Layout() {
@@ -61,11 +63,7 @@ void UiSystem::Layout() {
 }
 
 void UiSystem::LayoutCanvas(Canvas& canvas) {
-  joystickCenters_.clear();
-  for (Joystick* j : canvas.gameObject().GetComponentsInChildren<Joystick>())
-    if (j->mode == Joystick::Mode::Floating && j->held())
-      if (RectTransform* bg = j->background.Get()) joystickCenters_[bg] = j->center();
-
+  PlaceJoysticks(canvas);
   RectTransform* own = canvas.gameObject().GetComponent<RectTransform>();
   UiRect rect;
   float scale = 1.0f;
@@ -111,11 +109,15 @@ void UiSystem::LayoutChildren(Transform& parent, const UiRect& parentRect, const
       continue;
     }
     UiRect r = group && next < arranged.size() ? arranged[next++] : rt->ResolveIn(parentRect);
-    if (auto it = joystickCenters_.find(rt); it != joystickCenters_.end()) {
+    if (auto it = placed_.find(rt); it != placed_.end()) {
       Vec2 local = Vec2(glm::inverse(parentMatrix) * Vec4(it->second, 0.0f, 1.0f));
-      r.min += local - r.center();
-      r.max = r.min + rt->sizeDelta;
+      Vec2 size = r.size();
+      r.min = local - size * 0.5f;
+      r.max = r.min + size;
     }
+    auto hidden = hidden_.find(rt);
+    RectTransform* parentRt = parent.gameObject().GetComponent<RectTransform>();
+    rt->SetCulled((hidden != hidden_.end() && hidden->second) || (parentRt && parentRt->culled()));
     rt->SetComputedRect(r);
     Mat4 m = parentMatrix * PivotMatrix(*rt);
     rt->SetCanvasMatrix(m);
@@ -123,55 +125,74 @@ void UiSystem::LayoutChildren(Transform& parent, const UiRect& parentRect, const
   }
 }
 
-bool UiSystem::PointerDown(const Vec2& pixels) {
-  Layout();
-  pressedButton_ = nullptr;
-  heldJoystick_ = nullptr;
-  captured_ = false;
-  for (Canvas* canvas : ScreenCanvases(scene_)) {
-    Vec2 p = ScreenToCanvas(*canvas, pixels);
-    if (Button* b = TopmostAt<Button>(*canvas, p)) {
-      pressedButton_ = b;
-      b->SetPressed(true);
-      captured_ = true;
-      return true;
-    }
-    if (Joystick* j = TopmostAt<Joystick>(*canvas, p)) {
-      heldJoystick_ = j;
-      heldCanvas_ = canvas;
-      j->PointerDown(p);
-      captured_ = true;
-      return true;
+void UiSystem::PlaceJoysticks(Canvas& canvas) {
+  placed_.clear();
+  hidden_.clear();
+  const float scale = canvas.renderMode == Canvas::RenderMode::ScreenSpace
+                          ? CanvasScaleFactor(screen_, canvas.referenceResolution, canvas.matchWidthOrHeight)
+                          : 1.0f;
+  for (JoystickVisual* v : canvas.gameObject().GetComponentsInChildren<JoystickVisual>()) {
+    VirtualJoystick* stick = v->joystick.Get();
+    RectTransform* bg = v->background.Get();
+    RectTransform* knob = v->handle.Get();
+    if (!stick || !v->isActiveAndEnabled()) continue;
+    if (stick->held()) {
+      if (bg) placed_[bg] = stick->center() / scale;
+      if (knob) placed_[knob] = stick->handle() / scale;
+    } else {
+      if (bg) hidden_[bg] = v->hideWhenReleased;
+      if (knob) hidden_[knob] = v->hideWhenReleased;
     }
   }
+}
+
+void UiSystem::PollInput(Scene& scene) {
+  InputSystem* input = scene.GetSystem<InputSystem>();
+  if (!input) return;
+  screen_ = input->screenSize();
+  const InputState& state = input->state();
+  bool down = false;
+  Vec2 pointer = lastPointer_;
+  if (state.touchCount() > 0) {
+    const Touch& t = state.touches()[0];
+    pointer = t.position;
+    down = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+  } else {
+    pointer = state.mousePosition();
+    down = state.GetMouseButton(0) && !state.GetMouseButtonUp(0);
+  }
+  if (down && !pointerWasDown_) PointerDown(pointer);
+  if (!down && pointerWasDown_) PointerUp(pointer);
+  pointerWasDown_ = down;
+  lastPointer_ = pointer;
+}
+
+bool UiSystem::PointerDown(const Vec2& pixels) {
+  Layout();
+  if (Button* old = pressedButton_.Get()) old->SetPressed(false);
+  pressedButton_ = nullptr;
+  for (Canvas* canvas : ScreenCanvases(scene_))
+    if (Button* b = TopmostAt<Button>(*canvas, ScreenToCanvas(*canvas, pixels))) {
+      pressedButton_ = b;
+      b->SetPressed(true);
+      return true;
+    }
   return false;
 }
 
-void UiSystem::PointerMove(const Vec2& pixels) {
-  Joystick* j = heldJoystick_.Get();
-  Canvas* canvas = heldCanvas_.Get();
-  if (j && canvas) j->PointerDrag(ScreenToCanvas(*canvas, pixels));
-}
-
 bool UiSystem::PointerUp(const Vec2& pixels) {
-  bool had = captured_;
-  captured_ = false;
-  if (Joystick* j = heldJoystick_.Get()) j->PointerUp();
-  heldJoystick_ = nullptr;
   Button* b = pressedButton_.Get();
   pressedButton_ = nullptr;
-  if (!b) return had;
+  if (!b) return false;
   b->SetPressed(false);
   Layout();
   // A click is a release over the button that was pressed.
-  for (Canvas* canvas : ScreenCanvases(scene_)) {
-    Vec2 p = ScreenToCanvas(*canvas, pixels);
-    if (TopmostAt<Button>(*canvas, p) == b) {
-      b->Click();
+  for (Canvas* canvas : ScreenCanvases(scene_))
+    if (Button* over = TopmostAt<Button>(*canvas, ScreenToCanvas(*canvas, pixels))) {
+      if (over == b) b->Click();
       return true;
     }
-  }
-  return had;
+  return false;
 }
 
 }  // namespace engine

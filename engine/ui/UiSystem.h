@@ -1,7 +1,10 @@
-// UiSystem: lays out every canvas and routes pointer presses to buttons and
-// joysticks. Layout runs before drawing and before each pointer event, so it
-// works headless too (tests give it a screen size).
-// Pointer positions are window pixels, y down (as the platform reports them).
+// UiSystem: lays out every canvas and routes pointer presses to buttons.
+// Layout runs before drawing and before each pointer event, so it works
+// headless too (tests give it a screen size). In frame phase 1 it reads the
+// first touch (or the left mouse button) from the scene's input system: a
+// press and release over the same interactable button clicks it.
+// Screen points are pixels with the origin at the bottom-left, y up, as
+// everywhere in the engine.
 #pragma once
 #include <map>
 
@@ -10,7 +13,6 @@
 #include "engine/scene/SceneSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Joystick.h"
 
 namespace engine {
 
@@ -25,14 +27,15 @@ class UiSystem : public SceneSystem {
   Vec2 screenSize() const { return screen_; }
   void SetScreenSize(const Vec2& pixels) { screen_ = pixels; }
 
+  void PollInput(Scene& scene) override;
+
   // Computes the rectangle of every element of every active canvas.
   void Layout();
-  // Returns true when the press landed on a button or joystick (so it does
-  // not also steer).
+  // Return true when the point is over a button (so callers may keep it
+  // from steering).
   bool PointerDown(const Vec2& pixels);
-  void PointerMove(const Vec2& pixels);
   bool PointerUp(const Vec2& pixels);
-  bool pointerCaptured() const { return captured_; }
+  Button* pressedButton() const { return pressedButton_.Get(); }
 
   // A screen pixel as a point in a screen canvas's units.
   Vec2 ScreenToCanvas(const Canvas& canvas, const Vec2& pixels) const;
@@ -40,14 +43,16 @@ class UiSystem : public SceneSystem {
  private:
   void LayoutCanvas(Canvas& canvas);
   void LayoutChildren(Transform& parent, const UiRect& parentRect, const Mat4& parentMatrix);
+  void PlaceJoysticks(Canvas& canvas);
 
   Scene& scene_;
   Vec2 screen_{720.0f, 1280.0f};
   Ref<Button> pressedButton_;
-  Ref<Joystick> heldJoystick_;
-  Ref<Canvas> heldCanvas_;
-  bool captured_ = false;
-  std::map<const RectTransform*, Vec2> joystickCenters_;
+  bool pointerWasDown_ = false;
+  Vec2 lastPointer_{0.0f};
+  // Canvas points where the layout puts an element's centre this frame.
+  std::map<const RectTransform*, Vec2> placed_;
+  std::map<const RectTransform*, bool> hidden_;
 };
 
 }  // namespace engine
