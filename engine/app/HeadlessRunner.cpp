@@ -9,8 +9,8 @@
 namespace engine {
 
 int64_t HeadlessFrameCount(const AppOptions& options) {
-  // The tolerance keeps 5 s at 1/60 from becoming 301 frames on rounding.
-  return static_cast<int64_t>(std::ceil(options.seconds / options.frameDt - 1e-6));
+  // The tolerance keeps 1 s at 0.02 (a float a hair under it) from becoming 51 frames.
+  return static_cast<int64_t>(std::ceil(options.seconds / options.frameDt - 1e-3));
 }
 
 int RunHeadless(const AppOptions& options, SceneManager& scenes) {

@@ -1,0 +1,67 @@
+#include "engine/time/Clock.h"
+
+#include <gtest/gtest.h>
+
+using engine::Clock;
+
+namespace {
+
+int StepsIn(Clock& clock, int frames, float dt) {
+  int steps = 0;
+  for (int i = 0; i < frames; ++i) steps += clock.BeginFrame(dt);
+  return steps;
+}
+
+TEST(Clock, FixedStepsKeepPaceWithGameTime) {
+  struct Case { float timeScale; float frame; int frames; int steps; };
+  for (const Case& c : {Case{1.0f, 1.0f / 60.0f, 60, 50}, Case{2.0f, 1.0f / 60.0f, 60, 100},
+                        Case{0.5f, 0.02f, 50, 25}, Case{0.0f, 1.0f / 60.0f, 60, 0}, Case{1.0f, 0.02f, 500, 500}}) {
+    Clock clock;
+    clock.SetTimeScale(c.timeScale);
+    EXPECT_EQ(StepsIn(clock, c.frames, c.frame), c.steps) << c.timeScale << " x " << c.frame;
+  }
+}
+
+TEST(Clock, TimeScaleStretchesGameTimeOnly) {
+  Clock clock;
+  clock.SetTimeScale(2.0f);
+  StepsIn(clock, 30, 1.0f / 60.0f);
+  EXPECT_NEAR(clock.time(), 1.0, 1e-5);
+  EXPECT_NEAR(clock.unscaledTime(), 0.5, 1e-5);
+  EXPECT_FLOAT_EQ(clock.deltaTime(), 2.0f / 60.0f);
+  EXPECT_FLOAT_EQ(clock.unscaledDeltaTime(), 1.0f / 60.0f);
+  clock.SetTimeScale(-1.0f);
+  EXPECT_EQ(clock.timeScale(), 0.0f);
+}
+
+TEST(Clock, SmoothedFrameTimeReadsASteadyRateExactlyAndFollowsChanges) {
+  Clock clock;
+  StepsIn(clock, 10, 1.0f / 60.0f);
+  EXPECT_EQ(clock.smoothDeltaTime(), 1.0f / 60.0f);
+  StepsIn(clock, 1, 1.0f / 30.0f);
+  EXPECT_GT(clock.smoothDeltaTime(), 1.0f / 60.0f);
+  EXPECT_LT(clock.smoothDeltaTime(), 1.0f / 30.0f);
+  StepsIn(clock, 100, 1.0f / 30.0f);
+  EXPECT_NEAR(clock.smoothDeltaTime(), 1.0f / 30.0f, 1e-6f);
+}
+
+TEST(Clock, AHitchIsCutToTheLongestFrame) {
+  Clock clock;
+  int steps = clock.BeginFrame(5.0f);
+  EXPECT_FLOAT_EQ(clock.deltaTime(), Clock::kMaximumFrame);
+  EXPECT_EQ(steps, 16);  // 0.333 s of 0.02 s steps
+  clock.BeginFrame(-1.0f);
+  EXPECT_EQ(clock.deltaTime(), 0.0f);
+}
+
+TEST(Clock, InsideAFixedStepDeltaTimeIsTheStep) {
+  Clock clock;
+  clock.SetFixedDeltaTime(0.01f);
+  clock.BeginFrame(1.0f / 60.0f);
+  clock.BeginFixedStep();
+  EXPECT_FLOAT_EQ(clock.deltaTime(), 0.01f);
+  clock.EndFixedStep();
+  EXPECT_FLOAT_EQ(clock.deltaTime(), 1.0f / 60.0f);
+}
+
+}  // namespace
