@@ -1,0 +1,43 @@
+#include "game/player/ArcadeIdlePlayer.h"
+
+#include "engine/level/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+
+BOTFORGE_REGISTER_COMPONENT(ArcadeIdlePlayer);
+
+IInput* ArcadeIdlePlayer::Input() const { return dynamic_cast<IInput*>(input_.Get()); }
+
+IMove* ArcadeIdlePlayer::Controller() const { return dynamic_cast<IMove*>(controller_.Get()); }
+
+void ArcadeIdlePlayer::Awake() {
+  controller_ = dynamic_cast<engine::Component*>(gameObject().GetComponent<IMove>());
+  input_ = dynamic_cast<engine::Component*>(gameObject().GetComponent<IInput>());
+  // A character without an input source stands still rather than crash.
+  if (IInput* input = Input()) {
+    input->OnDown().Subscribe(this, &ArcadeIdlePlayer::OnDown);
+    input->OnHold().Subscribe(this, &ArcadeIdlePlayer::OnHold);
+    input->OnRelease().Subscribe(this, &ArcadeIdlePlayer::OnRelease);
+  }
+}
+
+void ArcadeIdlePlayer::OnDestroy() {
+  if (IInput* input = Input()) {
+    input->OnDown().Unsubscribe(this, &ArcadeIdlePlayer::OnDown);
+    input->OnHold().Unsubscribe(this, &ArcadeIdlePlayer::OnHold);
+    input->OnRelease().Unsubscribe(this, &ArcadeIdlePlayer::OnRelease);
+  }
+}
+
+void ArcadeIdlePlayer::OnDown() {}
+
+void ArcadeIdlePlayer::OnHold() {
+  IInput* input = Input();
+  IMove* controller = Controller();
+  if (!input || !controller) return;
+  const engine::Vec2 d = input->Direction();
+  controller->Move({d.x, 0.0f, d.y});
+}
+
+void ArcadeIdlePlayer::OnRelease() {
+  if (IMove* controller = Controller()) controller->Stop();
+}
