@@ -32,12 +32,17 @@ void BoxCorners(const Mat4& m, const Vec3& center, const Vec3& half, Vec3 out[8]
 }
 
 Vec3 HalfExtentsOf(const Collider& c) {
-  if (auto* box = dynamic_cast<const BoxCollider*>(&c)) return box->size * 0.5f;
-  if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) return Vec3(sphere->radius);
-  if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
-    Vec3 half(capsule->radius);
-    half[std::clamp(capsule->direction, 0, 2)] = std::max(capsule->height * 0.5f, capsule->radius);
-    return half;
+  const ColliderShape shape = c.shape();
+  switch (shape.kind) {
+    case ColliderShape::Kind::Box:
+      return shape.size * 0.5f;
+    case ColliderShape::Kind::Sphere:
+      return Vec3(shape.radius);
+    case ColliderShape::Kind::Capsule: {
+      Vec3 half(shape.radius);
+      half[std::clamp(shape.direction, 0, 2)] = std::max(shape.height * 0.5f, shape.radius);
+      return half;
+    }
   }
   return Vec3(0.0f);
 }

@@ -2,10 +2,13 @@
 #pragma once
 #include <vector>
 
+#include "engine/level/ComponentRegistry.h"
 #include "engine/scene/Ref.h"
 
 class AIManager;
 
 struct BuildClass {
   std::vector<engine::Ref<AIManager>> enemies;
+
+  BOTFORGE_FIELDS(BuildClass, engine::Field("enemies", &BuildClass::enemies))
 };

@@ -1,0 +1,111 @@
+#include "game/combat/AIManager.h"
+
+#include <algorithm>
+
+#include "engine/level/ComponentRegistry.h"
+#include "engine/math/Random.h"
+#include "engine/math/Rotation.h"
+#include "engine/scene/Scene.h"
+#include "game/combat/ParticleCollisionInstance.h"
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec3;
+
+void AIManager::GotoTarget(const Vec3& point) {
+  if (agent) agent->SetDestination(point);
+}
+
+bool AIManager::CheckArrive(float arriveRange) {
+  const float d = agent->remainingDistance();
+  if (agent->hasPath() && d < arriveRange) {
+    animator->SetBool("isRun", false);
+    agent->Stop();
+    return true;
+  }
+  if (agent->hasPath() && d > arriveRange) {
+    agent->Resume();
+    animator->SetBool("isRun", true);
+  }
+  return false;
+}
+
+void AIManager::CheckArrive() {
+  const float d = agent->remainingDistance();
+  if (agent->hasPath() && d < 0.5f) {
+    animator->SetBool("isRun", false);
+    agent->Stop();
+    agent->ResetPath();
+  } else if (agent->hasPath() && d > 0.25f) {
+    agent->Resume();
+    animator->SetBool("isRun", true);
+  }
+}
+
+bool AIManager::SelectTarget(std::vector<BuildClass>* builds) {
+  if (_targetEnemy) return true;
+  return builds ? SelectFromBuilds(*builds) : SelectFromRange();
+}
+
+bool AIManager::SelectFromBuilds(std::vector<BuildClass>& builds) {
+  for (BuildClass& group : builds) {
+    for (int tries = 0; tries < kMaxDrawsPerGroup && !group.enemies.empty(); ++tries) {
+      const int i = engine::Random::Range(0, static_cast<int>(group.enemies.size()));
+      if (AIManager* unit = group.enemies[static_cast<size_t>(i)].Get()) {
+        _targetEnemy = &unit->gameObject();
+        return true;
+      }
+    }
+  }
+  _targetEnemy = nullptr;
+  return false;
+}
+
+bool AIManager::SelectFromRange() {
+  if (enemiesInRange.empty()) {
+    _targetEnemy = nullptr;
+    return false;
+  }
+  const int i = engine::Random::Range(0, static_cast<int>(enemiesInRange.size()));
+  GameObject* entry = enemiesInRange[static_cast<size_t>(i)].Get();
+  if (!entry) {
+    enemiesInRange.erase(enemiesInRange.begin() + i);
+    return false;
+  }
+  _targetEnemy = entry;
+  return true;
+}
+
+engine::Routine AIManager::Fire(float _fireRate, Ref<GameObject> target) {
+  isActiceFire = true;
+  co_await engine::Wait(_fireRate);
+  GameObject* targetObject = target.Get();
+  ITargetable* targetable = targetObject ? targetObject->GetComponentInParent<ITargetable>() : nullptr;
+  engine::Transform* aimPoint = targetable ? targetable->TargetPoint() : nullptr;
+  if (!aimPoint) {
+    isActiceFire = false;
+    co_return;
+  }
+  if (!isSoldier || CheckArrive(range)) Shoot(*aimPoint);
+  engine::StartRoutine(*this, Fire(_fireRate, target));
+}
+
+void AIManager::Shoot(engine::Transform& aimPoint) {
+  if (!bullet || !firePoint) return;
+  const Vec3 from = firePoint->transform().position();
+  GameObject* shot = scene().Instantiate(*bullet, from, engine::kIdentityRotation);
+  auto* projectile = shot ? shot->GetComponent<ParticleCollisionInstance>() : nullptr;
+  if (!projectile) return;
+  projectile->Setup(engine::Normalized(aimPoint.position() - from), aimPoint);
+  projectile->damage = damage;
+}
+
+engine::Transform* AIManager::TargetPoint() { return hitPoint ? &hitPoint->transform() : nullptr; }
+
+void AIManager::TurnToward(const Vec3& targetPosition) {
+  Vec3 flat = targetPosition - transform().position();
+  flat.y = 0.0f;
+  if (engine::IsZero(flat)) return;  // no direction to face
+  const float t = std::min(2.0f * scene().clock().deltaTime(), 1.0f);
+  transform().SetRotation(engine::Slerp(transform().rotation(), engine::LookRotation(flat), t));
+}

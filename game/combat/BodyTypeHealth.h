@@ -1,0 +1,28 @@
+// One body part of a robot: its meshes, what losing it adds to the animation
+// id, whether its loss has begun, what the robot was made of and its own
+// material copies.
+#pragma once
+#include <vector>
+
+#include "engine/level/ComponentRegistry.h"
+#include "engine/render/Material.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "game/core/BodyParts.h"
+#include "game/core/MadeMatirial.h"
+
+struct BodyTypeHealth {
+  BodyParts bodyPart = BodyParts::Head;
+  std::vector<engine::Ref<engine::GameObject>> parts;
+  int animatorID = 0;
+  bool isDestroyed = false;
+  std::vector<MadeMatirial> madeResourcesMatirial;
+  std::vector<engine::MaterialPtr> materialLists;
+
+  BOTFORGE_FIELDS(BodyTypeHealth, engine::Field("bodyPart", &BodyTypeHealth::bodyPart),
+                  engine::Field("parts", &BodyTypeHealth::parts),
+                  engine::Field("animatorID", &BodyTypeHealth::animatorID),
+                  engine::Field("isDestroyed", &BodyTypeHealth::isDestroyed),
+                  engine::Field("madeResourcesMatirial", &BodyTypeHealth::madeResourcesMatirial),
+                  engine::Field("materialLists", &BodyTypeHealth::materialLists))
+};

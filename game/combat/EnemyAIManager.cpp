@@ -1,0 +1,49 @@
+#include "game/combat/EnemyAIManager.h"
+
+#include <algorithm>
+
+#include "engine/level/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "game/campaign/BaseDefanceManager.h"
+#include "game/campaign/EnemyBuildManager.h"
+
+void EnemyAIManager::Awake() {
+  animator = gameObject().GetComponentInChildren<engine::Animator>();
+  agent = gameObject().GetComponent<engine::NavMeshAgent>();
+}
+
+void EnemyAIManager::Update() {
+  if (!SelectTarget(nullptr)) return;
+  if (!isActiceFire) engine::StartRoutine(*this, Fire(fireRate, _targetEnemy));
+  TurnToward(_targetEnemy->transform().position());
+}
+
+void EnemyAIManager::TakeHit(engine::Transform& /*point*/, int hitDamage) {
+  engine::Tweens::ShakeScale(transform(), 0.2f, 0.125f, 1, 1.0f, true);
+  health -= static_cast<float>(hitDamage);
+  if (health < 0.0f) scene().Destroy(&gameObject());
+}
+
+void EnemyAIManager::OnDisable() { LeaveBuilding(); }
+
+void EnemyAIManager::LeaveBuilding() {
+  EnemyBuildManager* building = buildManager.Get();
+  if (building) {
+    auto& list = building->enemyAIManagers;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it != list.end()) list.erase(it);
+    // Runs on every disable: an empty list seizes the building (again).
+    if (list.empty()) building->SeizeBulding();
+  }
+  BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get();
+  if (!army || !building) return;
+  const auto group = static_cast<size_t>(building->index);
+  if (building->index < 0 || group >= army->builds.size()) return;
+  auto& enemies = army->builds[group].enemies;
+  auto it = std::find(enemies.begin(), enemies.end(), static_cast<AIManager*>(this));
+  if (it != enemies.end()) enemies.erase(it);
+}
+
+BOTFORGE_REGISTER_COMPONENT(EnemyAIManager, BOTFORGE_AIMANAGER_FIELDS,
+                            engine::Field("buildManager", &EnemyAIManager::buildManager));

@@ -1,0 +1,24 @@
+// EnemyAIManager: a stationary defender of an enemy building. It shoots at
+// soldiers inside its detection volume and dies below zero health, taking
+// itself off its building's list and the army command's group as it goes.
+#pragma once
+#include "engine/scene/Ref.h"
+#include "game/combat/AIManager.h"
+
+class EnemyBuildManager;
+
+class EnemyAIManager : public AIManager {
+ public:
+  engine::Ref<EnemyBuildManager> buildManager;
+
+  EnemyAIManager() { health = 100.0f; }
+
+  void TakeHit(engine::Transform& point, int damage);
+
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  void LeaveBuilding();
+};

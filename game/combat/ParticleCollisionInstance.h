@@ -1,0 +1,38 @@
+// ParticleCollisionInstance: a particle projectile. Fired toward a target, it
+// hurts whatever unit its particles touch and places impact effects at the
+// collision points.
+#pragma once
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/render/ParticleCollisionEvent.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "game/core/Assets.h"
+
+class ParticleCollisionInstance : public engine::Component {
+ public:
+  std::vector<TemplateAsset> EffectsOnCollision;
+  float DestroyTimeDelay = 5.0f;
+  bool UseWorldSpacePosition = false;
+  float Offset = 0.0f;
+  engine::Vec3 rotationOffset{0.0f};
+  bool useOnlyRotationOffset = true;
+  bool UseFirePointRotation = false;
+  bool DestoyMainEffect = true;
+  engine::Ref<engine::ParticleSystem> part;
+  std::vector<engine::ParticleCollisionEvent> collisionEvents;
+  engine::Ref<engine::ParticleSystem> ps;
+  int damage = 0;
+  engine::Vec3 shootDir{0.0f};
+  float moveSpeed = 0.0f;
+
+  void Setup(const engine::Vec3& shootDirection, engine::Transform& target);
+
+  void Start() override;
+  void OnParticleCollision(engine::GameObject& other) override;
+
+ private:
+  void PlaceEffect(const engine::Template& effect, const engine::ParticleCollisionEvent& hit);
+};
