@@ -1,0 +1,33 @@
+#include "game/production/DropAreaOutCanvas.h"
+
+#include "engine/level/ComponentRegistry.h"
+#include "engine/physics/Collider.h"
+#include "game/production/AreaCounter.h"
+#include "game/production/MachineManager.h"
+#include "game/resources/CollectArea.h"
+
+BOTFORGE_REGISTER_COMPONENT(DropAreaOutCanvas, engine::Field("_countText", &DropAreaOutCanvas::_countText),
+                            engine::Field("_dropAreaOut", &DropAreaOutCanvas::_dropAreaOut),
+                            engine::Field("_image", &DropAreaOutCanvas::_image),
+                            engine::Field("_machineManager", &DropAreaOutCanvas::_machineManager),
+                            engine::Field("_startScale", &DropAreaOutCanvas::_startScale),
+                            engine::Field("_stopScale", &DropAreaOutCanvas::_stopScale));
+
+void DropAreaOutCanvas::Start() {
+  _startScale = _image->transform().localScale();
+  _stopScale = AreaCounter::kStopScale;
+}
+
+void DropAreaOutCanvas::Update() {
+  const MachineManager* machine = _machineManager.Get();
+  const int limit = machine ? machine->_collectAreaCount : _dropAreaOut->maxCount;
+  AreaCounter::Show(*_countText, static_cast<int>(_dropAreaOut->collectableObjects.size()), limit);
+}
+
+void DropAreaOutCanvas::OnTriggerEnter(engine::Collider& other) {
+  if (AreaCounter::IsPlayer(other)) AreaCounter::ScaleMarker(*_image, _startScale, _stopScale);
+}
+
+void DropAreaOutCanvas::OnTriggerExit(engine::Collider& other) {
+  if (AreaCounter::IsPlayer(other)) AreaCounter::ScaleMarker(*_image, _stopScale, _startScale);
+}

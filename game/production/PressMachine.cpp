@@ -1,0 +1,52 @@
+#include "game/production/PressMachine.h"
+
+#include "engine/level/ComponentRegistry.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/Tweens.h"
+#include "game/resources/CollectArea.h"
+
+BOTFORGE_REGISTER_COMPONENT(PressMachine, engine::Field("_collectArea", &PressMachine::_collectArea),
+                            engine::Field("_pres1", &PressMachine::_pres1), engine::Field("_pres2", &PressMachine::_pres2),
+                            engine::Field("_materials", &PressMachine::_materials),
+                            engine::Field("_startPosition1", &PressMachine::_startPosition1),
+                            engine::Field("_startPosition2", &PressMachine::_startPosition2),
+                            engine::Field("_endPosition1", &PressMachine::_endPosition1),
+                            engine::Field("_endPosition2", &PressMachine::_endPosition2),
+                            engine::Field("_particalEfect", &PressMachine::_particalEfect));
+
+void PressMachine::Start() {
+  _startPosition1 = _pres1->transform().position();
+  _startPosition2 = _pres2->transform().position();
+}
+
+void PressMachine::Press(float time, engine::GameObject& _iron, engine::GameObject& _machineDropPoint) {
+  engine::Ref<PressMachine> self(this);
+  engine::Ref<engine::GameObject> iron(&_iron);
+  engine::Ref<engine::GameObject> dropPoint(&_machineDropPoint);
+  engine::Tweens::MoveTo(_pres1->transform(), _endPosition1->transform().position(), time)
+      .OnComplete([self, iron, dropPoint, time] {
+        if (self && iron && dropPoint) self->SecondStroke(time, *iron, *dropPoint);
+      });
+}
+
+void PressMachine::SecondStroke(float time, engine::GameObject& iron, engine::GameObject& dropPoint) {
+  if (engine::GameObject* effect = _particalEfect.Get()) effect->SetActive(true);
+  iron.SetActive(false);  // hidden under the press
+  engine::Ref<PressMachine> self(this);
+  engine::Ref<engine::GameObject> product(&iron);
+  engine::Ref<engine::GameObject> target(&dropPoint);
+  engine::Tweens::MoveTo(_pres2->transform(), _endPosition2->transform().position(), time)
+      .OnComplete([self, product, target, time] {
+        if (self && product && target) self->Release(time, *product, *target);
+      });
+}
+
+void PressMachine::Release(float time, engine::GameObject& iron, engine::GameObject& dropPoint) {
+  iron.SetActive(true);
+  engine::Tweens::MoveTo(_pres1->transform(), _startPosition1, time);
+  engine::Tweens::MoveTo(_pres2->transform(), _startPosition2, time);
+  if (auto* renderer = iron.GetComponent<engine::MeshRenderer>()) renderer->SetMaterials(_materials);
+  // Horizontal move here; the stockpile tweens the height alongside.
+  engine::Tweens::MoveTo(iron.transform(), dropPoint.transform().position(), time);
+  _collectArea->AddObjectstoList(iron);
+}

@@ -1,0 +1,56 @@
+#include "game/resources/AutoMiner.h"
+
+#include "engine/level/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "engine/tween/Tweens.h"
+#include "game/resources/CollectArea.h"
+
+BOTFORGE_REGISTER_COMPONENT(AutoMiner, engine::Field("resaources", &AutoMiner::resaources),
+                            engine::Field("spawnPoint", &AutoMiner::spawnPoint),
+                            engine::Field("mineCraft", &AutoMiner::mineCraft),
+                            engine::Field("mineCartStartPoint", &AutoMiner::mineCartStartPoint),
+                            engine::Field("mineCartEndPoint", &AutoMiner::mineCartEndPoint),
+                            engine::Field("collectArea", &AutoMiner::collectArea),
+                            engine::Field("timer", &AutoMiner::timer), engine::Field("_newMine", &AutoMiner::_newMine));
+
+namespace {
+constexpr float kRestBeforeReturn = 6.0f;  // the return starts timer - 6 s after the outward trip
+}
+
+void AutoMiner::Start() { engine::StartRoutine(*this, Mine()); }
+
+engine::Routine AutoMiner::Mine() {
+  // A full stockpile ends the cycling for good: nothing begins it again.
+  if (static_cast<int>(collectArea->collectableObjects.size()) >= collectArea->maxCount) co_return;
+
+  engine::Ref<AutoMiner> self(this);
+  engine::Tweens::MoveTo(mineCraft->transform(), mineCartEndPoint->transform().position(), kTripSeconds)
+      .OnComplete([self] {
+        if (AutoMiner* miner = self.Get()) miner->LoadCart();
+      });
+  co_await engine::Wait(timer - kRestBeforeReturn);
+  engine::Tweens::MoveTo(mineCraft->transform(), mineCartStartPoint->transform().position(), kTripSeconds)
+      .OnComplete([self] {
+        if (AutoMiner* miner = self.Get()) miner->Unload();
+      });
+}
+
+void AutoMiner::LoadCart() {
+  engine::Transform& seat = spawnPoint->transform();
+  engine::GameObject* ore = scene().Instantiate(*resaources, seat.position(), seat.rotation(), &seat);
+  ore->transform().SetLocalScale(engine::Vec3(1.0f));
+  _newMine = ore;
+}
+
+void AutoMiner::Unload() {
+  // Only a cart that reached the rock carries ore back (a timer under 6 s
+  // turns it around before it got there).
+  if (engine::GameObject* ore = _newMine.Get()) {
+    CollectArea& stockpile = *collectArea;
+    stockpile.AddObjectstoList(*ore, stockpile.dropPoint->transform().position());
+    ore->transform().SetParent(stockpile.transform().parent());
+    _newMine = nullptr;
+  }
+  engine::StartRoutine(*this, Mine());
+}

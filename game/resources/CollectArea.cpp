@@ -1,0 +1,108 @@
+#include "game/resources/CollectArea.h"
+
+#include "engine/level/ComponentRegistry.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "game/production/MachineManager.h"
+#include "game/resources/CollectManager.h"
+#include "game/resources/Colleactable.h"
+
+BOTFORGE_REGISTER_COMPONENT(CollectArea, engine::Field("_machineManager", &CollectArea::_machineManager),
+                            engine::Field("collectableObjects", &CollectArea::collectableObjects),
+                            engine::Field("dropPoint", &CollectArea::dropPoint),
+                            engine::Field("collectAreaType", &CollectArea::collectAreaType),
+                            engine::Field("maxCount", &CollectArea::maxCount),
+                            engine::Field("isCollect", &CollectArea::isCollect));
+
+namespace {
+constexpr float kFeedingPeriod = 0.5f;
+constexpr float kFeedingDelay = 0.45f;
+constexpr float kDropSeconds = 0.3f;
+constexpr float kDeliverySeconds = 1.0f;
+}  // namespace
+
+void CollectArea::Start() { engine::StartRoutine(*this, ControllFill()); }
+
+engine::Routine CollectArea::ControllFill() {
+  co_await engine::Wait(kFeedingPeriod);
+  engine::StartRoutine(*this, ControllFill());
+  engine::StartRoutine(*this, SetupMergeMachine());
+}
+
+engine::Routine CollectArea::SetupMergeMachine() {
+  co_await engine::Wait(kFeedingDelay);
+  if (collectableObjects.empty() || isCollect) co_return;
+  // Feeding the assembly machine is its own module's work; until a stockpile
+  // names one, an input stockpile keeps what it holds.
+}
+
+void CollectArea::Drop(CollectManager& collectManager) {
+  if (isCollect) return;
+  auto& carried = collectManager.collectedObjects;
+  for (size_t i = carried.size(); i-- > 0;) {
+    if (static_cast<int>(collectableObjects.size()) >= maxCount) break;
+    DropOne(collectManager, i);
+  }
+  engine::StartRoutine(*this, SetupMergeMachine());
+}
+
+void CollectArea::DropOne(CollectManager& collectManager, size_t carriedIndex) {
+  auto& carried = collectManager.collectedObjects;
+  const CollectedObjectPtr record = carried[carriedIndex];
+  engine::GameObject* object = record->collectedObject.Get();
+  Colleactable* collectable = object ? object->GetComponent<Colleactable>() : nullptr;
+  if (!collectable || collectable->objectType != collectAreaType) return;
+
+  collectManager.ShowInventory(CollectedObject(nullptr, collectable->objectType, nullptr), -1);
+  engine::Transform& moved = object->transform();
+  engine::Transform& base = dropPoint->transform();
+  moved.SetParent(&transform());
+  moved.SetRotation(base.rotation());
+  const float height = kDropStep * static_cast<float>(collectableObjects.size());
+  engine::Tweens::MoveTo(moved, base.position() + engine::Vec3(0.0f, height, 0.0f), kDropSeconds);
+  collectableObjects.emplace_back(object);
+  moved.SetRotation(base.rotation());
+  scene().Destroy(collectable);
+  carried.erase(carried.begin() + static_cast<std::ptrdiff_t>(carriedIndex));
+}
+
+void CollectArea::CollectFromTopofList(CollectManager& collectManager) {
+  if (collectableObjects.empty() || !isCollect) return;
+  engine::GameObject* top = collectableObjects.back().Get();
+  Colleactable* collectable = top ? top->GetComponent<Colleactable>() : nullptr;
+  if (!collectable || !collectable->Collect(collectManager)) return;
+  collectableObjects.pop_back();
+  // A furnace that waited for room on its output can start again.
+  if (MachineManager* machine = _machineManager.Get()) machine->Control();
+}
+
+void CollectArea::AddObjectstoList(engine::GameObject& object) {
+  const float n = static_cast<float>(collectableObjects.size());
+  // A press always belongs to a smelting machine; a stockpile that names none
+  // (a level mistake) piles on its own base point instead of crashing.
+  MachineManager* producer = _machineManager.Get();
+  const engine::GameObject& base = producer ? *producer->machineDropPoint : *dropPoint;
+  const float height = base.transform().position().y + kDeliveryStep * n;
+  engine::Ref<CollectArea> self(this);
+  engine::Ref<engine::GameObject> delivered(&object);
+  engine::Tweens::MoveY(object.transform(), height, kDeliverySeconds).OnComplete([self, delivered] {
+    CollectArea* area = self.Get();
+    if (!area) return;
+    area->collectableObjects.push_back(delivered);
+    if (MachineManager* machine = area->_machineManager.Get()) {
+      machine->isFull = false;
+      machine->Control();
+    }
+  });
+}
+
+void CollectArea::AddObjectstoList(engine::GameObject& object, const engine::Vec3& point) {
+  const float n = static_cast<float>(collectableObjects.size());
+  engine::Ref<CollectArea> self(this);
+  engine::Ref<engine::GameObject> delivered(&object);
+  engine::Tweens::MoveTo(object.transform(), point + engine::Vec3(0.0f, kDeliveryStep * n, 0.0f), kDeliverySeconds)
+      .OnComplete([self, delivered] {
+        if (CollectArea* area = self.Get()) area->collectableObjects.push_back(delivered);
+      });
+}

@@ -1,0 +1,66 @@
+#include "game/resources/DropArea.h"
+
+#include "engine/level/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "game/production/MachineManager.h"
+#include "game/resources/CollectManager.h"
+#include "game/resources/Colleactable.h"
+
+BOTFORGE_REGISTER_COMPONENT(DropArea, engine::Field("stackLimit", &DropArea::stackLimit),
+                            engine::Field("dropAreaType", &DropArea::dropAreaType),
+                            engine::Field("_machineManager", &DropArea::_machineManager),
+                            engine::Field("droppedObjectSpawnPoint", &DropArea::droppedObjectSpawnPoint),
+                            engine::Field("dropArea", &DropArea::dropArea),
+                            engine::Field("_tutorialMode", &DropArea::_tutorialMode),
+                            engine::Field("_tutorialArrow", &DropArea::_tutorialArrow));
+
+namespace {
+constexpr float kDropSeconds = 0.3f;
+constexpr size_t kArrowGoesAfter = 4;
+}  // namespace
+
+void DropArea::Drop(CollectManager& collectManager) {
+  auto& carried = collectManager.collectedObjects;
+  for (size_t i = carried.size(); i-- > 0;) {
+    if (static_cast<int>(droppedObjects.size()) >= stackLimit) break;
+    DropOne(collectManager, i);
+  }
+  BeginFeeding();
+  if (_tutorialMode && droppedObjects.size() > kArrowGoesAfter) {
+    engine::GameObject* arrow = _tutorialArrow.Get();
+    if (arrow && !arrow->destroyed()) scene().Destroy(arrow);
+  }
+}
+
+void DropArea::DropOne(CollectManager& collectManager, size_t carriedIndex) {
+  auto& carried = collectManager.collectedObjects;
+  const CollectedObjectPtr record = carried[carriedIndex];
+  engine::GameObject* object = record->collectedObject.Get();
+  Colleactable* collectable = object ? object->GetComponent<Colleactable>() : nullptr;
+  if (!collectable || collectable->objectType != dropAreaType) return;
+
+  collectManager.ShowInventory(CollectedObject(nullptr, collectable->objectType, nullptr), -1);
+  engine::Transform& moved = object->transform();
+  engine::Transform& base = droppedObjectSpawnPoint->transform();
+  moved.SetParent(&transform());
+  moved.SetRotation(base.rotation());
+  if (dropArea == DropAreaType::Machine) moved.SetLocalScale(base.localScale());
+  const float height = kDropStep * static_cast<float>(droppedObjects.size());
+  engine::Tweens::MoveTo(moved, base.position() + engine::Vec3(0.0f, height, 0.0f), kDropSeconds);
+  droppedObjects.push_back(record);
+  moved.SetRotation(base.rotation());
+  scene().Destroy(collectable);
+  carried.erase(carried.begin() + static_cast<std::ptrdiff_t>(carriedIndex));
+}
+
+void DropArea::BeginFeeding() {
+  // The assembly machine's feeding (MergeMachine mode) belongs to that
+  // machine's module; a smelting machine is asked to check its inputs.
+  if (dropArea == DropAreaType::Machine) engine::StartRoutine(*this, SetupMachine());
+}
+
+engine::Routine DropArea::SetupMachine() {
+  co_await engine::Wait(kAskDelay);
+  if (MachineManager* machine = _machineManager.Get()) machine->Control();
+}

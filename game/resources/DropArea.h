@@ -1,0 +1,44 @@
+// A machine's loading bay: the player drops carried objects of one kind here
+// and the very records move from the carried list into the area's pile, a
+// third of a unit apart. The smelting machine takes from the pile itself once
+// the area has told it to check.
+#pragma once
+#include <vector>
+
+#include "engine/level/FieldCodec.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "game/core/CollectedObject.h"
+#include "game/core/Interfaces.h"
+#include "game/core/ObjectType.h"
+
+class MachineManager;
+
+class DropArea : public engine::Component, public IDropable {
+ public:
+  enum class DropAreaType { Machine = 0, MergeMachine = 1 };
+
+  int stackLimit = 0;
+  ObjectType dropAreaType = ObjectType::RawIron;
+  engine::Ref<MachineManager> _machineManager;
+  engine::Ref<engine::GameObject> droppedObjectSpawnPoint;
+  DropAreaType dropArea = DropAreaType::Machine;
+  std::vector<CollectedObjectPtr> droppedObjects;  // bottom first
+  bool _tutorialMode = false;
+  engine::Ref<engine::GameObject> _tutorialArrow;
+
+  void Drop(CollectManager& collectManager) override;
+  // Tells the smelting machine to check its inputs, 0.45 s later.
+  engine::Routine SetupMachine();
+
+  static constexpr float kDropStep = 1.0f / 3.0f;
+  static constexpr float kAskDelay = 0.45f;
+
+ private:
+  void DropOne(CollectManager& collectManager, size_t carriedIndex);
+  void BeginFeeding();
+};
+
+BOTFORGE_ENUM_NAMES(DropArea::DropAreaType, "Machine", "MergeMachine");

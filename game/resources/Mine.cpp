@@ -1,0 +1,80 @@
+#include "game/resources/Mine.h"
+
+#include "engine/device/Vibration.h"
+#include "engine/level/ComponentRegistry.h"
+#include "engine/math/Random.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "engine/tween/Tweens.h"
+#include "game/resources/CollectManager.h"
+#include "game/resources/Colleactable.h"
+#include "game/resources/PlayerController.h"
+#include "game/shell/SettingsUI.h"
+
+BOTFORGE_REGISTER_COMPONENT(Mine, engine::Field("resourcesPrefav", &Mine::resourcesPrefav),
+                            engine::Field("SpawnPoints", &Mine::SpawnPoints),
+                            engine::Field("playerController", &Mine::playerController),
+                            engine::Field("ParticleOne", &Mine::ParticleOne),
+                            engine::Field("ParticleTwo", &Mine::ParticleTwo),
+                            engine::Field("MineSource", &Mine::MineSource), engine::Field("health", &Mine::health),
+                            engine::Field("meshObject", &Mine::meshObject),
+                            engine::Operation("Dig", &Mine::Dig));
+
+namespace {
+constexpr float kShakeSeconds = 0.15f;
+constexpr float kShakeStrength = 1.0f;
+constexpr int kShakeVibrato = 10;
+constexpr float kShakeRandomness = 90.0f;
+constexpr float kShrinkSeconds = 0.1f;
+constexpr float kLowestPitch = 0.6f;
+constexpr float kHighestPitch = 1.1f;
+constexpr float kVibrationGuardSeconds = 1.8f;
+}  // namespace
+
+void Mine::Dig() {
+  const int point = engine::Random::Range(0, static_cast<int>(SpawnPoints.size()));
+  const engine::Vec3 at = SpawnPoints[static_cast<size_t>(point)]->transform().position();
+  engine::GameObject* ore = scene().Instantiate(*resourcesPrefav, at, engine::kIdentityRotation);
+  auto* collectable = ore->GetComponentInChildren<Colleactable>();
+  auto* collector = playerController->gameObject().GetComponent<CollectManager>();
+  // With a full stack the ore stays lying at the spawn point.
+  if (collectable && collector) collectable->Collect(*collector);
+
+  ShakeAndShrink();
+  --health;
+  if (engine::ParticleSystem* one = ParticleOne.Get()) one->Play();
+  if (engine::ParticleSystem* two = ParticleTwo.Get()) two->Play();
+  if (SettingsUI::SoundIsOn()) {
+    if (engine::AudioSource* sound = MineSource.Get()) {
+      sound->pitch = engine::Random::Range(kLowestPitch, kHighestPitch);
+      sound->Play();
+    }
+  }
+  if (SettingsUI::VibrationIsOn()) engine::StartRoutine(*this, Vibrate());
+  if (health <= 0) {
+    playerController->ExitMine();
+    scene().Destroy(&gameObject());
+  }
+}
+
+void Mine::ShakeAndShrink() {
+  engine::GameObject* mesh = meshObject.Get();
+  if (!mesh) return;
+  engine::Ref<engine::GameObject> body(mesh);
+  engine::Tweens::ShakeScale(mesh->transform(), kShakeSeconds, kShakeStrength, kShakeVibrato, kShakeRandomness, true)
+      .OnComplete([body] {
+        if (engine::GameObject* rock = body.Get()) {
+          const engine::Vec3 scale = rock->transform().localScale();
+          engine::Tweens::ScaleTo(rock->transform(), scale - kShrinkFraction * scale, kShrinkSeconds);
+        }
+      });
+}
+
+engine::Routine Mine::Vibrate() {
+  if (!_isVibrating) {
+    _isVibrating = true;
+    engine::Vibration::Vibrate();
+  }
+  co_await engine::Wait(kVibrationGuardSeconds);
+  _isVibrating = false;
+}
