@@ -1,5 +1,6 @@
 #include "game/shell/ShowFPS.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -20,7 +21,8 @@ void ShowFPS::Update() {
   // With a frame time of zero (a paused game) there is no rate to sample; the
   // last one stays. The small allowance keeps a frame time stored a hair above
   // 1/60 (as the float nearest to it is) reading 60, not 59.
-  if (timer <= 0.0f && d > 0.0f) avgframeRate = static_cast<float>(std::trunc(1.0 / d + 1e-3));
+  // The cap keeps the rate a float while a paused game's smoothed time fades toward zero.
+  if (timer <= 0.0f && d > 0.0f) avgframeRate = static_cast<float>(std::min(std::trunc(1.0 / d + 1e-3), 1e9));
   if (engine::Text* text = m_text.Get()) text->SetText(Format(display, avgframeRate));
 }
 
