@@ -25,7 +25,7 @@ std::string AssetSource::ReadText() const {
 Json AssetSource::ParseJson() const {
   std::string text = ReadText();
   try {
-    return Json::parse(text);
+    return Json::parse(text, nullptr, true, true);
   } catch (const Json::parse_error& e) {
     // Byte offset to line: count the newlines before it.
     size_t end = std::min(e.byte, text.size());
@@ -132,6 +132,11 @@ std::shared_ptr<const void> AssetLibrary::LoadFile(const Kind& kind, const std::
   } unmark{loading_, key};
 
   AssetSource source{reference, file, nullptr, &content, this};
+  Json parsed;
+  if (file.extension() == ".json") {
+    parsed = source.ParseJson();
+    source.json = &parsed;
+  }
   std::shared_ptr<const void> asset;
   try {
     asset = kind.load(source);

@@ -52,7 +52,8 @@ struct AssetError : std::runtime_error {
 struct AssetSource {
   std::string name;            // the reference as written; empty for inline assets
   std::filesystem::path path;  // the checked file; empty for inline and built-in assets
-  const Json* json = nullptr;  // the inline object; null for files (see ParseJson)
+  // The inline object, or the parsed file for .json files; null otherwise.
+  const Json* json = nullptr;
   const ContentRoot* content = nullptr;
   AssetLibrary* library = nullptr;  // to load the assets this one names
 
