@@ -7,6 +7,8 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/app/WindowedRunner.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/level/SceneManager.h"
 #include "engine/math/Random.h"
@@ -39,7 +41,11 @@ void PrepareScene(Scene& scene, const AppOptions& options, const AppHooks& hooks
   scene.RequireSystem<RoutineScheduler>();
   scene.RequireSystem<TweenManager>();
   if (options.fixedDt) scene.clock().SetFixedDeltaTime(*options.fixedDt);
-  // Scripted input (--input FILE) attaches here.
+  // Scripted input (--input FILE) replaces the devices; its times count
+  // from the start of each scene.
+  auto& input = scene.RequireSystem<InputSystem>();
+  if (!options.inputFile.empty())
+    input.SetSource(std::make_unique<ScriptedInputSource>(ScriptedInputSource::FromFile(options.inputFile)));
   if (hooks.prepareScene) hooks.prepareScene(scene, options);
   if (options.autoplay && hooks.attachAutoplay) hooks.attachAutoplay(scene, options);
 }
@@ -71,8 +77,15 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     return 0;
   }
   if (!options.checkFile.empty()) return LevelLoader::RunCheck(options.checkFile, std::cerr);
-  if (!options.inputFile.empty())
-    std::fprintf(stderr, "botforge: --input is not available yet; running without it\n");
+  if (!options.inputFile.empty()) {
+    // A bad script is refused before anything runs.
+    try {
+      ScriptedInputSource::FromFile(options.inputFile);
+    } catch (const InputScriptError& e) {
+      std::fprintf(stderr, "botforge: %s\n", e.what());
+      return CommandLine::kUsageExitCode;
+    }
+  }
   if (options.autoplay && !hooks.attachAutoplay)
     std::fprintf(stderr, "botforge: --autoplay is not available yet; running without it\n");
 
