@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/math/Euler.h"
+#include "engine/math/Rotation.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -117,7 +118,8 @@ Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
   Vec3 dir = target - position();
   if (IsZero(dir)) return;
-  SetRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
+  // LookRotation copes with a target straight above or below (glm's gives NaN there).
+  SetRotation(LookRotation(dir, worldUp));
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {

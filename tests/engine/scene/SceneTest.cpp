@@ -244,4 +244,15 @@ TEST(Transform, EulerAnglesRoundTripInDegrees) {
   EXPECT_NEAR(f.z, 0, 1e-5);
 }
 
+TEST(Transform, LookAtFacesTheTargetEvenStraightAbove) {
+  Scene scene;
+  GameObject* o = scene.CreateObject("o");
+  o->transform().SetPosition({1, 0, 1});
+  for (Vec3 target : {Vec3(4, 0, 5), Vec3(1, 9, 1), Vec3(1, -3, 1)}) {
+    o->transform().LookAt(target);
+    Vec3 f = o->transform().forward();
+    EXPECT_NEAR(glm::length(f - glm::normalize(target - Vec3(1, 0, 1))), 0.0f, 1e-5f);
+  }
+}
+
 }  // namespace
