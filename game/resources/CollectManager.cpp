@@ -13,6 +13,7 @@
 
 BOTFORGE_REGISTER_COMPONENT(CollectManager,
                             engine::Field("collectableObjectSpawnPoint", &CollectManager::collectableObjectSpawnPoint),
+                            engine::Field("InventoryObjects", &CollectManager::InventoryObjects),
                             engine::Field("stackLimit", &CollectManager::stackLimit),
                             engine::Field("inventoryUI", &CollectManager::inventoryUI),
                             engine::Field("iventoryParent", &CollectManager::iventoryParent));

@@ -1,0 +1,97 @@
+// The economy level played headless through the real input path: a touch
+// script walks the player into the iron rock, to the iron furnace's input
+// area and on to its output stockpile; the dump must show the rock dug out,
+// the ore smelted and ingots riding on the player's stack.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+// Screen y grows downward: dragging down walks toward +z, away from the camera.
+constexpr const char* kScript = R"(# dig the iron rock, drop the ore at the iron furnace, wait at its output
+0.10 touch down 0 360 640
+0.15 touch move 0 360 740 over 0.05
+1.20 touch up 0
+6.50 touch down 0 360 640
+6.55 touch move 0 460 679 over 0.05
+7.85 touch up 0
+9.00 touch down 0 360 640
+9.05 touch move 0 460 710 over 0.05
+10.17 touch up 0
+)";
+
+const Json* Object(const Json& dump, const std::string& id) {
+  for (auto& o : dump["objects"])
+    if (o.value("id", "") == id) return &o;
+  return nullptr;
+}
+
+const Json* Fields(const Json& object, const std::string& type) {
+  for (auto& c : object["components"])
+    if (c["type"] == type) return &c["fields"];
+  return nullptr;
+}
+
+class EconomyChain : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("botforge_economy_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "walk.txt") << kScript;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Json Play(double seconds) {
+    const fs::path dump = dir_ / "dump.json";
+    const std::string command = std::string(BOTFORGE_BINARY) + " --headless --seconds " + std::to_string(seconds) +
+                                " --level content/levels/economy.json --input " + (dir_ / "walk.txt").string() +
+                                " --dump " + dump.string() + " > /dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    std::ifstream in(dump);
+    return in ? Json::parse(in) : Json();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(EconomyChain, OreDugAndSmeltedEndsAsIngotsOnThePlayersStack) {
+  const Json dump = Play(24.0);
+  ASSERT_TRUE(dump.contains("objects"));
+
+  EXPECT_EQ(Object(dump, "ironMine"), nullptr) << "the iron rock was dug out";
+  int ingotsCarried = 0, oreCarried = 0;
+  for (auto& o : dump["objects"]) {
+    if (o.value("parent", Json()) != "player") continue;
+    ingotsCarried += o["name"] == "IronIngot";
+    oreCarried += o["name"] == "IronOre";
+  }
+  EXPECT_GE(ingotsCarried, 1);
+  EXPECT_EQ(oreCarried, 0) << "every ore went into the furnace";
+
+  const Json* player = Object(dump, "player");
+  ASSERT_NE(player, nullptr);
+  const Json& rows = (*Fields(*player, "CollectManager"))["InventoryObjects"];
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["objectType"], "IronIngot");
+  EXPECT_EQ(rows[0]["count"], ingotsCarried);
+
+  // The automatic miner works on its own: an ore about every 7 s.
+  const Json* pile = Object(dump, "autoMiner/pile");
+  ASSERT_NE(pile, nullptr);
+  EXPECT_GE((*Fields(*pile, "CollectArea"))["collectableObjects"].size(), 3u);
+}
+
+}  // namespace
