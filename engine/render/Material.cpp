@@ -1,6 +1,8 @@
 #include "engine/render/Material.h"
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
 #include "engine/level/AssetLibrary.h"
 
@@ -143,6 +145,32 @@ void Material::SetMainTextureOffset(const Vec2& offset) {
 void Material::SetMainTextureScale(const Vec2& scale) {
   mainTextureScale_ = scale;
   ++version_;
+}
+
+namespace {
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+uint64_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+uint64_t HashText(const std::string& s) { return std::hash<std::string>{}(s); }
+}  // namespace
+
+uint64_t Material::contentHash() const {
+  if (hashedVersion_ == version_) return hash_;
+  uint64_t h = HashText(shader_);
+  for (auto& [k, v] : floats_) h = Mix(Mix(h, HashText(k)), Bits(v));
+  for (auto& [k, v] : colors_)
+    for (int i = 0; i < 4; ++i) h = Mix(Mix(h, HashText(k)), Bits(v[i]));
+  for (auto& [k, v] : textures_) h = Mix(Mix(h, HashText(k)), reinterpret_cast<uintptr_t>(v.get()));
+  for (float f : {mainTextureOffset_.x, mainTextureOffset_.y, mainTextureScale_.x, mainTextureScale_.y}) h = Mix(h, Bits(f));
+  hash_ = h;
+  hashedVersion_ = version_;
+  return h;
 }
 
 std::shared_ptr<Material> Material::Load(const std::string& name, std::string& error) {

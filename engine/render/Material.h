@@ -64,8 +64,11 @@ class Material {
   const std::map<std::string, Vec4, std::less<>>& colors() const { return colors_; }
   const std::map<std::string, TexturePtr, std::less<>>& textures() const { return textures_; }
 
-  // Bumped by every change; lets the renderer batch unchanged materials.
+  // Bumped by every change.
   uint64_t version() const { return version_; }
+  // Equal for materials that draw the same (the renderer batches copies that
+  // have not diverged, such as the parts of two healthy robots).
+  uint64_t contentHash() const;
 
   // The shared material content/materials/<name>.json (cached), or a clear
   // error: nullptr with the reason in error.
@@ -84,6 +87,8 @@ class Material {
   Vec2 mainTextureOffset_{0.0f};
   Vec2 mainTextureScale_{1.0f};
   uint64_t version_ = 1;
+  mutable uint64_t hashedVersion_ = 0;
+  mutable uint64_t hash_ = 0;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

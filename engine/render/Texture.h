@@ -28,6 +28,8 @@ class Texture {
   Vec4 GetPixel(int x, int y) const;
   void SetPixel(int x, int y, const Vec4& rgba);
   void Fill(const Vec4& rgba);
+  // Bulk writes go straight to the RGBA bytes; call Touch() after them.
+  uint8_t* data() { return pixels_.data(); }
   void Touch() { ++version_; }
 
   // A 1x1 white texture, the stand-in for a material without one.

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "engine/scene/Scene.h"
+#include "engine/ui/UiSystem.h"
+
 namespace engine {
 
 namespace {
@@ -13,6 +16,8 @@ Component* FindByTypeName(GameObject& target, const std::string& typeName) {
 }
 
 }  // namespace
+
+void Button::Awake() { scene().RequireSystem<UiSystem>(); }
 
 bool Button::Click() {
   if (!interactable || !isActiveAndEnabled()) return false;

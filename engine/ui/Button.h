@@ -35,6 +35,9 @@ class Button : public Component {
   bool pressed() const { return pressed_; }
   void SetPressed(bool p) { pressed_ = p; }
 
+  // A scene with buttons routes presses to them, windowed or scripted.
+  void Awake() override;
+
  private:
   bool pressed_ = false;
 };

@@ -1,0 +1,476 @@
+#include "engine/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/render/Camera.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineDrawing.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSimulation.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxPointLights = 8;
+
+unsigned Compile(GLenum kind, const char* source) {
+  unsigned shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  int ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    throw std::runtime_error(std::string("shader does not compile: ") + log);
+  }
+  return shader;
+}
+
+unsigned Link(const char* vertex, const char* fragment) {
+  unsigned vs = Compile(GL_VERTEX_SHADER, vertex), fs = Compile(GL_FRAGMENT_SHADER, fragment);
+  unsigned program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  int ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    throw std::runtime_error(std::string("shader program does not link: ") + log);
+  }
+  return program;
+}
+
+int Loc(unsigned program, const char* name) { return glGetUniformLocation(program, name); }
+
+void SetMat4(unsigned program, const char* name, const Mat4& m) {
+  glUniformMatrix4fv(Loc(program, name), 1, GL_FALSE, &m[0][0]);
+}
+
+struct ParticleInstance {
+  Vec4 centerSize;
+  Vec4 color;
+};
+
+struct LineVertex {
+  Vec3 position;
+  Vec4 color;
+};
+
+uint64_t BatchKey(const Mesh* mesh, const Material* material) {
+  uint64_t h = material ? material->contentHash() : 0;
+  return h ^ (reinterpret_cast<uintptr_t>(mesh) * 0x9e3779b97f4a7c15ull);
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() {
+  litProgram_ = Link(shaders::kLitVertex, shaders::kLitFragment);
+  particleProgram_ = Link(shaders::kParticleVertex, shaders::kParticleFragment);
+  lineProgram_ = Link(shaders::kLineVertex, shaders::kLineFragment);
+  uiProgram_ = Link(shaders::kUiVertex, shaders::kUiFragment);
+  white_ = Texture::White();
+  const GLubyte* name = glGetString(GL_RENDERER);
+  stats_.glRenderer = name ? reinterpret_cast<const char*>(name) : "unknown";
+
+  // Particles: one quad, per-instance centre, size and colour.
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glGenVertexArrays(1, &particleVao_);
+  glBindVertexArray(particleVao_);
+  glGenBuffers(1, &particleQuad_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleQuad_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &particleInstances_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(sizeof(Vec4)));
+  glVertexAttribDivisor(2, 1);
+
+  glGenVertexArrays(1, &lineVao_);
+  glBindVertexArray(lineVao_);
+  glGenBuffers(1, &lineVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(sizeof(Vec3)));
+
+  glGenVertexArrays(1, &uiVao_);
+  glBindVertexArray(uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiDrawVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiDrawVertex), reinterpret_cast<void*>(offsetof(UiDrawVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiDrawVertex), reinterpret_cast<void*>(offsetof(UiDrawVertex, color)));
+  glBindVertexArray(0);
+}
+
+GlRenderer::~GlRenderer() { Release(); }
+
+void GlRenderer::Release() {
+  if (released_) return;
+  released_ = true;
+  for (auto& [key, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    unsigned buffers[] = {m.vbo, m.ebo, m.instances};
+    glDeleteBuffers(3, buffers);
+  }
+  for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+  unsigned buffers[] = {particleQuad_, particleInstances_, lineVbo_, uiVbo_};
+  glDeleteBuffers(4, buffers);
+  unsigned arrays[] = {particleVao_, lineVao_, uiVao_};
+  glDeleteVertexArrays(3, arrays);
+  for (unsigned p : {litProgram_, particleProgram_, lineProgram_, uiProgram_}) glDeleteProgram(p);
+  meshes_.clear();
+  textures_.clear();
+  batches_.clear();
+}
+
+GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
+  auto it = meshes_.find(mesh.get());
+  if (it != meshes_.end() && !it->second.source.expired()) return &it->second;
+  if (it != meshes_.end()) {  // the address was reused by a new mesh
+    glDeleteVertexArrays(1, &it->second.vao);
+    unsigned buffers[] = {it->second.vbo, it->second.ebo, it->second.instances};
+    glDeleteBuffers(3, buffers);
+    meshes_.erase(it);
+  }
+  GpuMesh g;
+  g.source = mesh;
+  g.indexCount = static_cast<int>(mesh->indices.size());
+  glGenVertexArrays(1, &g.vao);
+  glBindVertexArray(g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)), mesh->vertices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glGenBuffers(1, &g.ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &g.instances);
+  glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+  for (int column = 0; column < 4; ++column) {
+    glEnableVertexAttribArray(static_cast<unsigned>(3 + column));
+    glVertexAttribPointer(static_cast<unsigned>(3 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                          reinterpret_cast<void*>(sizeof(Vec4) * static_cast<size_t>(column)));
+    glVertexAttribDivisor(static_cast<unsigned>(3 + column), 1);
+  }
+  glBindVertexArray(0);
+  return &(meshes_[mesh.get()] = g);
+}
+
+unsigned GlRenderer::TextureId(const TexturePtr& texture) {
+  const TexturePtr& t = texture ? texture : white_;
+  GpuTexture& g = textures_[t.get()];
+  if (g.id != 0 && g.source.expired()) {  // the address was reused
+    glDeleteTextures(1, &g.id);
+    g = GpuTexture{};
+  }
+  if (g.id != 0 && g.version == t->version()) return g.id;
+  if (g.id == 0) glGenTextures(1, &g.id);
+  g.source = t;
+  g.version = t->version();
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  // Texture rows run top down; GL's v runs up.
+  const size_t row = static_cast<size_t>(t->width()) * 4;
+  std::vector<uint8_t> flipped(t->pixels().size());
+  for (int y = 0; y < t->height(); ++y)
+    std::copy_n(t->pixels().begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row), row,
+                flipped.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(t->height() - 1 - y) * row));
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->smooth ? GL_LINEAR : GL_NEAREST);
+  return g.id;
+}
+
+void GlRenderer::CollectGarbage() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      unsigned buffers[] = {it->second.vbo, it->second.ebo, it->second.instances};
+      glDeleteBuffers(3, buffers);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlRenderer::RenderScene(Scene& scene, const Vec2& size) {
+  if (released_) return;
+  stats_.drawCalls = stats_.instances = stats_.triangles = stats_.particles = stats_.uiQuads = 0;
+  if (++frame_ % 600 == 0) CollectGarbage();
+  glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+
+  std::vector<Camera*> cameras;
+  for (Camera* c : scene.FindObjectsOfType<Camera>())
+    if (c->isActiveAndEnabled()) cameras.push_back(c);
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+  Camera* main = Camera::main(scene);
+  hasMainCamera_ = main != nullptr;
+  if (main) mainViewProjection_ = main->viewProjectionMatrix();
+
+  if (cameras.empty()) {
+    // A level without a camera still shows something: a view from above
+    // and behind the origin, and a message once.
+    if (!warnedNoCamera_) std::fprintf(stderr, "engine: the level has no camera; showing a default view\n");
+    warnedNoCamera_ = true;
+    Vec3 eye(0, 18, -20);
+    // Same conventions as Camera: looking along +z maps to eye -z.
+    Mat4 view = glm::lookAt(eye, Vec3(0.0f), Vec3(0, 1, 0));
+    Mat4 projection = glm::perspective(glm::radians(60.0f), size.x / std::max(size.y, 1.0f), 0.3f, 1000.0f);
+    mainViewProjection_ = projection * view;
+    hasMainCamera_ = true;
+    glFrontFace(GL_CCW);
+    DrawCamera(scene, nullptr, view, projection, eye, true, {0.19f, 0.30f, 0.47f, 1.0f});
+    return;
+  }
+  bool first = true;
+  for (Camera* c : cameras) {
+    // The camera's view mirrors z, so outward faces arrive clockwise.
+    glFrontFace(GL_CW);
+    DrawCamera(scene, c, c->viewMatrix(), c->projectionMatrix(), c->transform().position(), first, c->backgroundColor);
+    first = false;
+  }
+  glFrontFace(GL_CCW);
+}
+
+void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, const Mat4& projection, const Vec3&, bool clearColor,
+                            const Vec4& background) {
+  if (clearColor) {
+    glClearColor(background.x, background.y, background.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  const Mat4 viewProjection = projection * view;
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  SetLights(scene);
+  DrawMeshes(scene, viewProjection);
+  glDisable(GL_CULL_FACE);
+  DrawParticles(scene, view, viewProjection);
+  if (camera) camera->RunPostRender();
+  DrawLines(viewProjection);
+}
+
+void GlRenderer::SetLights(Scene& scene) {
+  glUseProgram(litProgram_);
+  Vec3 sunDirection = glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
+  Vec3 sunColor(0.7f);
+  bool haveSun = false;
+  std::vector<Vec4> positions;
+  std::vector<Vec3> colors;
+  for (Light* l : scene.FindObjectsOfType<Light>()) {
+    if (!l->isActiveAndEnabled()) continue;
+    Vec3 c = Vec3(l->color) * std::max(l->intensity, 0.0f);
+    if (l->type == Light::Type::Directional) {
+      if (haveSun) continue;
+      haveSun = true;
+      sunDirection = Normalized(l->direction());
+      if (IsZero(sunDirection)) sunDirection = Vec3(0, -1, 0);
+      sunColor = c;
+    } else if (static_cast<int>(positions.size()) < kMaxPointLights && l->intensity > 0.0f) {
+      positions.push_back(Vec4(l->transform().position(), l->range));
+      colors.push_back(c);
+    }
+  }
+  glUniform3fv(Loc(litProgram_, "uSunDirection"), 1, &sunDirection[0]);
+  glUniform3fv(Loc(litProgram_, "uSunColor"), 1, &sunColor[0]);
+  // A bright sky and a warm ground: the low-poly look keeps colours flat.
+  glUniform3f(Loc(litProgram_, "uSky"), 0.40f, 0.42f, 0.47f);
+  glUniform3f(Loc(litProgram_, "uGround"), 0.26f, 0.24f, 0.22f);
+  glUniform1i(Loc(litProgram_, "uPointCount"), static_cast<int>(positions.size()));
+  if (!positions.empty()) {
+    glUniform4fv(Loc(litProgram_, "uPointPosition"), static_cast<GLsizei>(positions.size()), &positions[0][0]);
+    glUniform3fv(Loc(litProgram_, "uPointColor"), static_cast<GLsizei>(colors.size()), &colors[0][0]);
+  }
+}
+
+void GlRenderer::ApplyMaterial(const Material& m) {
+  const Vec4 color = m.color();
+  glUniform4fv(Loc(litProgram_, "uColor"), 1, &color[0]);
+  Vec2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
+  glUniform4f(Loc(litProgram_, "uTexST"), scale.x, scale.y, offset.x, offset.y);
+  glUniform1i(Loc(litProgram_, "uLit"), m.shader() == "lit" ? 1 : 0);
+  glUniform1f(Loc(litProgram_, "uDissolve"), m.GetFloat("_Dissolve"));
+  Vec4 edge = m.HasColor("_EdgeColor") ? m.GetColor("_EdgeColor") : Vec4(1.0f, 0.55f, 0.1f, 1.0f);
+  glUniform3f(Loc(litProgram_, "uEdgeColor"), edge.x, edge.y, edge.z);
+  glUniform1f(Loc(litProgram_, "uEdgeWidth"), m.HasFloat("_EdgeWidth") ? m.GetFloat("_EdgeWidth") : 0.08f);
+  Vec4 emission = m.HasColor("_Emission") ? m.GetColor("_Emission") : Vec4(0.0f);
+  glUniform3f(Loc(litProgram_, "uEmission"), emission.x, emission.y, emission.z);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture()));
+  glUniform1i(Loc(litProgram_, "uMainTex"), 0);
+}
+
+void GlRenderer::DrawMeshes(Scene& scene, const Mat4& viewProjection) {
+  static const Material fallback("default");
+  for (auto& [key, b] : batches_) b.models.clear();
+  for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+    if (!r->isActiveAndEnabled() || !r->mesh || r->mesh->indices.empty()) continue;
+    GpuMesh* mesh = Upload(r->mesh);
+    const auto& materials = r->drawnMaterials();
+    const Material* m = materials.empty() || !materials[0] ? &fallback : materials[0].get();
+    Batch& b = batches_[BatchKey(r->mesh.get(), m)];
+    b.mesh = mesh;
+    b.material = m;
+    b.models.push_back(r->transform().localToWorldMatrix());
+  }
+  glUseProgram(litProgram_);
+  SetMat4(litProgram_, "uViewProjection", viewProjection);
+  // Opaque first, then see-through materials over them.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (auto& [key, b] : batches_) {
+      if (b.models.empty()) continue;
+      bool transparent = b.material->color().w < 0.999f;
+      if (transparent != (pass == 1)) continue;
+      if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      }
+      ApplyMaterial(*b.material);
+      glBindVertexArray(b.mesh->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, b.mesh->instances);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.models.size() * sizeof(Mat4)), b.models.data(), GL_STREAM_DRAW);
+      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.models.size()));
+      ++stats_.drawCalls;
+      stats_.instances += static_cast<int>(b.models.size());
+      stats_.triangles += b.mesh->indexCount / 3 * static_cast<int>(b.models.size());
+    }
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  // Forget batches that drew nothing this frame (materials that changed).
+  std::erase_if(batches_, [](const auto& entry) { return entry.second.models.empty(); });
+}
+
+void GlRenderer::DrawParticles(Scene& scene, const Mat4& view, const Mat4& viewProjection) {
+  ParticleSimulation* sim = scene.GetSystem<ParticleSimulation>();
+  if (!sim) return;
+  Mat4 inverseView = glm::inverse(view);
+  Vec3 right = Vec3(inverseView[0]), up = Vec3(inverseView[1]);
+  std::vector<ParticleInstance> instances;
+  glUseProgram(particleProgram_);
+  SetMat4(particleProgram_, "uViewProjection", viewProjection);
+  glUniform3fv(Loc(particleProgram_, "uRight"), 1, &right[0]);
+  glUniform3fv(Loc(particleProgram_, "uUp"), 1, &up[0]);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(particleVao_);
+  for (ParticleSystem* ps : sim->Systems()) {
+    if (ps->particles().empty()) continue;
+    instances.clear();
+    Vec4 tint = ps->material ? ps->material->color() : Vec4(1.0f);
+    for (const Particle& p : ps->particles()) instances.push_back({Vec4(ps->WorldPosition(p), p.size), p.color * tint});
+    glBindBuffer(GL_ARRAY_BUFFER, particleInstances_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(ParticleInstance)), instances.data(),
+                 GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(instances.size()));
+    ++stats_.drawCalls;
+    stats_.particles += static_cast<int>(instances.size());
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawLines(const Mat4& viewProjection) {
+  std::vector<LineDrawing::Segment> segments = LineDrawing::TakeSegments();
+  if (segments.empty()) return;
+  glUseProgram(lineProgram_);
+  glBindVertexArray(lineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  for (bool overlay : {false, true}) {
+    std::vector<LineVertex> vertices;
+    for (auto& s : segments)
+      if (s.overlay == overlay) {
+        vertices.push_back({s.from, s.color});
+        vertices.push_back({s.to, s.color});
+      }
+    if (vertices.empty()) continue;
+    // The overlay spans 0..1 across the screen, drawn over everything.
+    SetMat4(lineProgram_, "uMatrix", overlay ? glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 1.0f) : viewProjection);
+    if (overlay) glDisable(GL_DEPTH_TEST);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(LineVertex)), vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size()));
+    glEnable(GL_DEPTH_TEST);
+    ++stats_.drawCalls;
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawUi(const std::vector<UiDrawVertex>& triangles, const TexturePtr& texture, const Mat4& mvp, bool depthTest) {
+  if (triangles.empty() || released_) return;
+  glUseProgram(uiProgram_);
+  SetMat4(uiProgram_, "uMatrix", mvp);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, TextureId(texture));
+  glUniform1i(Loc(uiProgram_, "uTexture"), 0);
+  glDisable(GL_CULL_FACE);
+  if (depthTest)
+    glEnable(GL_DEPTH_TEST);
+  else
+    glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(UiDrawVertex)), triangles.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size()));
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  ++stats_.drawCalls;
+  stats_.uiQuads += static_cast<int>(triangles.size() / 6);
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+// GlRenderer: the OpenGL 3.3 core drawing code (windowed only; it needs a
+// current GL context). It keeps GPU copies of meshes and textures, uploaded
+// on first use and re-uploaded when a texture changes, and draws:
+//   - mesh renderers, batched by mesh and material content and drawn
+//     instanced (one draw call per batch);
+//   - particles as camera-facing soft quads, instanced per effect;
+//   - lines recorded by post-render hooks;
+//   - UI triangles for the UI renderer.
+// Engine-internal: game code never sees it.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class Scene;
+
+struct UiDrawVertex {
+  Vec3 position;
+  Vec2 uv;
+  Vec4 color;
+};
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  // Frees the GPU objects while the context still exists; afterwards every
+  // call draws nothing (scenes may outlive the window).
+  void Release();
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Draws every camera of the scene into the current framebuffer of the
+  // given size in pixels.
+  void RenderScene(Scene& scene, const Vec2& framebufferSize);
+  // The matrices of the camera the UI's world canvases are seen through.
+  const Mat4& mainViewProjection() const { return mainViewProjection_; }
+  bool hasMainCamera() const { return hasMainCamera_; }
+
+  // Alpha-blended triangles with one texture (nullptr: white).
+  void DrawUi(const std::vector<UiDrawVertex>& triangles, const TexturePtr& texture, const Mat4& mvp, bool depthTest);
+
+  RenderStats& stats() { return stats_; }
+  const RenderStats& stats() const { return stats_; }
+
+ private:
+  struct GpuMesh {
+    std::weak_ptr<const Mesh> source;
+    unsigned vao = 0, vbo = 0, ebo = 0, instances = 0;
+    int indexCount = 0;
+  };
+  struct GpuTexture {
+    std::weak_ptr<const Texture> source;
+    unsigned id = 0;
+    uint64_t version = 0;
+  };
+  struct Batch {
+    const GpuMesh* mesh = nullptr;
+    const Material* material = nullptr;
+    std::vector<Mat4> models;
+  };
+
+  void DrawCamera(Scene& scene, Camera* camera, const Mat4& view, const Mat4& projection, const Vec3& eye, bool clearColor,
+                  const Vec4& background);
+  void DrawMeshes(Scene& scene, const Mat4& viewProjection);
+  void DrawParticles(Scene& scene, const Mat4& view, const Mat4& viewProjection);
+  void DrawLines(const Mat4& viewProjection);
+  void SetLights(Scene& scene);
+  void ApplyMaterial(const Material& material);
+  GpuMesh* Upload(const MeshPtr& mesh);
+  unsigned TextureId(const TexturePtr& texture);
+  void CollectGarbage();
+
+  unsigned litProgram_ = 0, particleProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0;
+  unsigned particleVao_ = 0, particleQuad_ = 0, particleInstances_ = 0;
+  unsigned lineVao_ = 0, lineVbo_ = 0;
+  unsigned uiVao_ = 0, uiVbo_ = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const Texture*, GpuTexture> textures_;
+  std::unordered_map<uint64_t, Batch> batches_;
+  TexturePtr white_;
+  Mat4 mainViewProjection_{1.0f};
+  bool hasMainCamera_ = false;
+  bool warnedNoCamera_ = false;
+  int64_t frame_ = 0;
+  bool released_ = false;
+  RenderStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+#include "engine/render/GlShaders.h"
+
+namespace engine::shaders {
+
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uViewProjection;
+uniform vec4 uTexST;  // scale xy, offset zw
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vLocal;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = mat3(aModel) * aNormal;
+  vUv = aUv * uTexST.xy + uTexST.zw;
+  vLocal = aPosition;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Lambert light from one sun and up to eight point lights over a sky/ground
+// ambient; the dissolve eats the surface along object-space noise and lights
+// a rim just ahead of the cut.
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vLocal;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform int uLit;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform int uPointCount;
+uniform vec4 uPointPosition[8];  // xyz, range
+uniform vec3 uPointColor[8];     // colour times intensity
+uniform float uDissolve;
+uniform vec3 uEdgeColor;
+uniform float uEdgeWidth;
+uniform vec3 uEmission;
+out vec4 fragColor;
+
+float hash(vec3 p) {
+  p = fract(p * 0.3183099 + 0.1);
+  p *= 17.0;
+  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float noise(vec3 x) {
+  vec3 i = floor(x);
+  vec3 f = fract(x);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(mix(hash(i + vec3(0, 0, 0)), hash(i + vec3(1, 0, 0)), f.x),
+                 mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
+             mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x),
+                 mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
+}
+
+void main() {
+  vec4 base = uColor * texture(uMainTex, vUv);
+  vec3 glow = vec3(0.0);
+  if (uDissolve > 0.0) {
+    float n = noise(vLocal * 5.0) * 0.65 + noise(vLocal * 13.0) * 0.35;
+    float cut = uDissolve * 2.0;  // 0.5 eats the whole surface
+    if (n < cut) discard;
+    glow = uEdgeColor * (1.0 - smoothstep(0.0, uEdgeWidth, n - cut)) * 3.0;
+  }
+  vec3 light = vec3(1.0);
+  if (uLit != 0) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    light = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    light += uSunColor * max(dot(n, -uSunDirection), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+      vec3 toLight = uPointPosition[i].xyz - vWorld;
+      float d = length(toLight);
+      float fall = clamp(1.0 - d / max(uPointPosition[i].w, 0.001), 0.0, 1.0);
+      light += uPointColor[i] * fall * fall * max(dot(n, toLight / max(d, 0.0001)), 0.0);
+    }
+  }
+  fragColor = vec4(base.rgb * light + uEmission + glow, base.a);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCenterSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec3 world = aCenterSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCenterSize.w;
+  vCorner = aCorner;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner) * 2.0;
+  float a = vColor.a * (1.0 - smoothstep(0.6, 1.0, r));
+  if (a <= 0.003) discard;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+const char* const kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kLineFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor * texture(uTexture, vUv);
+  if (c.a <= 0.002) discard;
+  fragColor = c;
+}
+)";
+
+}  // namespace engine::shaders

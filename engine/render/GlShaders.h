@@ -1,0 +1,15 @@
+// GLSL sources of the renderer's programs (OpenGL 3.3 core).
+#pragma once
+
+namespace engine::shaders {
+
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+extern const char* const kLineVertex;
+extern const char* const kLineFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace engine::shaders

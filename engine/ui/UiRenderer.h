@@ -1,0 +1,39 @@
+// UiRenderer: draws the canvases with the GL renderer, in frame phase 8
+// after the 3D picture (windowed only). World canvases are drawn through the
+// main camera and hidden by nearer geometry; screen canvases go over
+// everything, lowest sortingOrder first. Inside a canvas, elements draw in
+// hierarchy order (children over their parents, later siblings over earlier
+// ones): images (cut to their fill) and texts.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/render/GlRenderer.h"
+#include "engine/scene/SceneSystem.h"
+
+namespace engine {
+
+class Canvas;
+class Transform;
+class UiSystem;
+
+class UiRenderer : public SceneSystem {
+ public:
+  UiRenderer(std::shared_ptr<GlRenderer> renderer, UiSystem& layout);
+  void Render(Scene& scene) override;
+
+ private:
+  void DrawCanvas(Canvas& canvas, const Mat4& mvp, bool depthTest);
+  void DrawTree(Transform& node, float alpha);
+  void Emit(const std::vector<UiDrawVertex>& triangles, const TexturePtr& texture);
+  void Flush();
+
+  std::shared_ptr<GlRenderer> renderer_;
+  UiSystem& layout_;
+  std::vector<UiDrawVertex> pending_;
+  TexturePtr pendingTexture_;
+  Mat4 mvp_{1.0f};
+  bool depthTest_ = false;
+};
+
+}  // namespace engine
