@@ -13,6 +13,7 @@
 // deactivated or destroyed or its component is destroyed.
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -21,9 +22,20 @@ namespace engine {
 
 class Component;
 
+namespace detail {
+// Coroutine frames come from free lists of recently ended frames of the same
+// size class, so that a routine begun on every physics step (a drop area
+// asking its machine to check) costs no heap allocation once warm.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
+
 class Routine {
  public:
   struct promise_type {
+    static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
+
     std::coroutine_handle<> continuation;
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
