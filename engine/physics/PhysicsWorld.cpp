@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -174,21 +176,95 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Whether two convex volumes truly overlap (distance below 0). GJK on the
+// shapes' cores decides, the margins added back; a trigger needs no contact
+// points, so no penetration depth is worked out.
+bool ConvexOverlap(const btConvexShape* s0, const btTransform& t0, const btConvexShape* s1, const btTransform& t1) {
+  btGjkEpaSolver2::sResults r;
+  if (btGjkEpaSolver2::Distance(s0, t0, s1, t1, t1.getOrigin() - t0.getOrigin(), r))
+    return r.distance < s0->getMargin() + s1->getMargin();
+  if (r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+  // GJK gave up on a degenerate case: let EPA decide.
+  return btGjkEpaSolver2::Penetration(s0, t0, s1, t1, t1.getOrigin() - t0.getOrigin(), r);
+}
+
+// A volume as Bullet holds it: its own object, or one child of a body's compound.
+struct Volume {
+  ColliderBinding* binding;
+  const btConvexShape* shape;
+  btTransform pose;
+};
+
+template <class F>
+void ForEachVolume(const btCollisionObject* o, F&& f) {
+  if (ColliderBinding* c = ColliderOf(o)) {
+    f(Volume{c, static_cast<const btConvexShape*>(c->shape.get()), o->getWorldTransform()});
+    return;
+  }
+  if (BodyBinding* b = BodyOf(o))
+    for (ColliderBinding* c : b->solids)
+      f(Volume{c, static_cast<const btConvexShape*>(c->shape.get()), o->getWorldTransform() * c->localPose});
+}
+
 }  // namespace
 
+// Bullet hands every broadphase pair to the near callback during its step.
+// Solid pairs get Bullet's contacts; pairs with a trigger get an exact
+// overlap test instead and no contact manifold (so nothing goes stale).
+class TriggerAwareDispatcher final : public btCollisionDispatcher {
+ public:
+  TriggerAwareDispatcher(btCollisionConfiguration* configuration, TriggerReporter& reporter, const PhysicsLayers& layers)
+      : btCollisionDispatcher(configuration), reporter_(reporter), layers_(layers) {
+    setNearCallback(&TriggerAwareDispatcher::NearCallback);
+  }
+
+ private:
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!IsTriggerObject(a) && !IsTriggerObject(b)) {
+      btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+      return;
+    }
+    static_cast<TriggerAwareDispatcher&>(dispatcher).FindOverlaps(a, b);
+  }
+
+  void FindOverlaps(const btCollisionObject* a, const btCollisionObject* b) {
+    ForEachVolume(a, [&](const Volume& va) {
+      ForEachVolume(b, [&](const Volume& vb) {
+        if (!layers_.LayersCollide(va.binding->layer, vb.binding->layer)) return;
+        if (ConvexOverlap(va.shape, va.pose, vb.shape, vb.pose)) reporter_.Add(*va.binding->collider, *vb.binding->collider);
+      });
+    });
+  }
+
+  TriggerReporter& reporter_;
+  const PhysicsLayers& layers_;
+};
+
+// No body here uses continuous collision, so Bullet's per-body predictive
+// contact pass (a full extra integration of every body) is skipped.
+class DiscreteWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void createPredictiveContacts(btScalar) override {}
+};
+
 struct BulletWorld {
+  BulletWorld(TriggerReporter& reporter, const PhysicsLayers& layers) : dispatcher(&configuration, reporter, layers) {}
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
+  TriggerAwareDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   PairFilter filter;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  DiscreteWorld world{&dispatcher, &broadphase, &solver, &configuration};
 };
 
 // --- set-up ---
 
 PhysicsWorld::PhysicsWorld(Scene& scene)
-    : scene_(scene), bullet_(std::make_unique<BulletWorld>()), reporter_(std::make_unique<TriggerReporter>()) {
+    : reporter_(std::make_unique<TriggerReporter>()),
+      bullet_(std::make_unique<BulletWorld>(*reporter_, layers_)) {
   if (const auto* level = scene.GetSystem<LevelSettings>()) {
     for (size_t i = 0; i < level->layers.size() && i < PhysicsLayers::kMaxLayers; ++i)
       layers_.SetLayerName(static_cast<int>(i), level->layers[i]);
@@ -197,6 +273,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
   }
   bullet_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bullet_->filter);
   bullet_->world.setForceUpdateAllAabbs(false);  // static volumes update when moved
+  // Fat bounds stretched along the motion: fewer broadphase updates for movers.
+  bullet_->broadphase.setVelocityPrediction(0.5f);
   bullet_->world.setGravity(ToBt(gravity_));
 }
 
@@ -400,7 +478,12 @@ void PhysicsWorld::ApplyBodySettings(BodyBinding& b) {
     body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
   }
   body.setAngularFactor(b.builtFreeze ? 0.0f : 1.0f);
-  if (b.builtFreeze) body.setAngularVelocity(btVector3(0, 0, 0));
+  if (b.builtFreeze) {
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);  // nothing turns
+  } else {
+    body.setFlags(body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+  }
   if (b.builtGravity) {
     body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     body.setGravity(ToBt(gravity_));
@@ -445,15 +528,9 @@ void PhysicsWorld::FixedStep(Scene&, float dt) {
   if (!(dt > 0.0f)) return;
   SyncFromScene();
   ApplyQueuedInput();
-  // Trigger contacts are never solved, so Bullet would keep stale points: start afresh.
-  btCollisionDispatcher& dispatcher = bullet_->dispatcher;
-  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    if (IsTriggerObject(m->getBody0()) || IsTriggerObject(m->getBody1())) m->clearManifold();
-  }
+  reporter_->Begin();  // the dispatcher adds the pairs during the step
   bullet_->world.stepSimulation(dt, 0);
   WriteBackBodies();
-  CollectTriggerPairs();
   lastReports_ = reporter_->Dispatch();
 }
 
@@ -546,25 +623,6 @@ void PhysicsWorld::WriteBackBodies() {
     for (ColliderBinding* c : b.triggers) c->syncedVersion = c->collider->transform().version();
     PlaceAttachedTriggers(b);
     aabbsStale_ = true;
-  }
-}
-
-void PhysicsWorld::CollectTriggerPairs() {
-  reporter_->Begin();
-  btCollisionDispatcher& dispatcher = bullet_->dispatcher;
-  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    const btCollisionObject* a = m->getBody0();
-    const btCollisionObject* b = m->getBody1();
-    if (!IsTriggerObject(a) && !IsTriggerObject(b)) continue;
-    for (int p = 0; p < m->getNumContacts(); ++p) {
-      const btManifoldPoint& point = m->getContactPoint(p);
-      if (point.getDistance() >= 0) continue;
-      ColliderBinding* ca = VolumeAt(a, point.m_index0);
-      ColliderBinding* cb = VolumeAt(b, point.m_index1);
-      if (!ca || !cb || !layers_.LayersCollide(ca->layer, cb->layer)) continue;
-      reporter_->Add(*ca->collider, *cb->collider);
-    }
   }
 }
 

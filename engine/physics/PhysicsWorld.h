@@ -10,11 +10,12 @@
 //   2. queued forces and MovePosition targets are applied
 //   3. Bullet steps once by dt (contacts, solver, integration)
 //   4. dynamic bodies write their poses back to their transforms
-//   5. trigger reports: the overlapping pairs Bullet's narrow phase found at
-//      the poses of the start of the step are sorted by the pair's collider
-//      serials and compared with the last step's: new pairs report Enter,
-//      kept pairs Stay, lost pairs Exit. Game code runs here, never inside
-//      Bullet's callbacks.
+//   5. trigger reports: the trigger pairs Bullet's broadphase proposed in the
+//      step were tested for a true overlap (GJK, at the poses of the start
+//      of the step); they are sorted by the pair's collider serials and
+//      compared with the last step's: new pairs report Enter, kept pairs
+//      Stay, lost pairs Exit. Game code runs here, never inside Bullet's
+//      callbacks.
 //
 // Report rules:
 //   - a pair is at least one trigger, at least one volume moving with a
@@ -128,14 +129,12 @@ class PhysicsWorld : public SceneSystem {
   void ApplyQueuedInput();
   void PlaceAttachedTriggers(BodyBinding& b);
   void WriteBackBodies();
-  void CollectTriggerPairs();
   void UpdateStaleAabbs() const;
 
-  Scene& scene_;
   PhysicsLayers layers_;
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
-  std::unique_ptr<BulletWorld> bullet_;
   std::unique_ptr<TriggerReporter> reporter_;
+  std::unique_ptr<BulletWorld> bullet_;
   std::vector<std::unique_ptr<ColliderBinding>> colliders_;
   std::vector<std::unique_ptr<BodyBinding>> bodies_;
   mutable bool aabbsStale_ = false;

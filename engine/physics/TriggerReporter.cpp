@@ -29,6 +29,17 @@ void TriggerReporter::Add(Collider& a, Collider& b) {
 }
 
 size_t TriggerReporter::Dispatch() {
+  // Volumes that left since the last dispatch lose their pairs: no Exit, and
+  // Enter again if they are back.
+  if (!forgotten_.empty()) {
+    std::sort(forgotten_.begin(), forgotten_.end());
+    auto gone = [this](const Pair& p) {
+      return std::binary_search(forgotten_.begin(), forgotten_.end(), p.lowSerial) ||
+             std::binary_search(forgotten_.begin(), forgotten_.end(), p.highSerial);
+    };
+    std::erase_if(pairs_, gone);
+    forgotten_.clear();
+  }
   std::sort(current_.begin(), current_.end());
   current_.erase(std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
                  current_.end());
@@ -50,24 +61,17 @@ size_t TriggerReporter::Dispatch() {
   current_.clear();
 
   size_t delivered = 0;
-  dispatching_ = true;
-  forgotten_.clear();
   for (const Event& e : events_)
     if (Deliver(e)) ++delivered;
-  dispatching_ = false;
-  forgotten_.clear();
   return delivered;
 }
 
-void TriggerReporter::Forget(const Collider& collider) {
-  const uint64_t s = collider.serial();
-  std::erase_if(pairs_, [s](const Pair& p) { return p.lowSerial == s || p.highSerial == s; });
-  if (dispatching_) forgotten_.push_back(s);
-}
+void TriggerReporter::Forget(const Collider& collider) { forgotten_.push_back(collider.serial()); }
 
 bool TriggerReporter::Reportable(const Ref<Collider>& ref, uint64_t serial) const {
   Collider* c = ref.Get();
   if (!c || !Listening(*c)) return false;
+  // Left during this dispatch (and perhaps back already): nothing more this step.
   return std::find(forgotten_.begin(), forgotten_.end(), serial) == forgotten_.end();
 }
 

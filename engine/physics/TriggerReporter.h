@@ -49,9 +49,8 @@ class TriggerReporter {
   std::vector<Pair> pairs_;    // overlapping after the last dispatch
   std::vector<Pair> current_;  // being collected
   std::vector<Event> events_;
-  std::vector<uint64_t> forgotten_;  // volumes that left during this dispatch
+  std::vector<uint64_t> forgotten_;  // volumes that left since the last dispatch began
   std::vector<Ref<Component>> receivers_;
-  bool dispatching_ = false;
 };
 
 }  // namespace engine

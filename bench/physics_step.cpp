@@ -1,0 +1,82 @@
+// One physics step with N static trigger volumes and N moving bodies whose
+// velocity is set every step (as the game's characters are). The bodies sway
+// along lanes of triggers, so most of them overlap a volume at any time and
+// the step reports a stay (or an enter or exit) for each.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+using engine::Vec3;
+
+class CountReports final : public engine::Component {
+ public:
+  int64_t* count = nullptr;
+  void OnTriggerEnter(engine::Collider&) override { ++*count; }
+  void OnTriggerStay(engine::Collider&) override { ++*count; }
+  void OnTriggerExit(engine::Collider&) override { ++*count; }
+};
+
+struct Field {
+  engine::Scene scene;
+  engine::PhysicsWorld& world = scene.RequireSystem<engine::PhysicsWorld>();
+  std::vector<engine::Rigidbody*> bodies;
+  int64_t handled = 0;
+  double time = 0;
+
+  explicit Field(int n) {
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    for (int i = 0; i < n; ++i) {
+      const Vec3 cell(2.0f * static_cast<float>(i % side), 0.0f, 2.0f * static_cast<float>(i / side));
+      engine::GameObject* zone = scene.CreateObject("zone");
+      zone->transform().SetPosition(cell);
+      zone->AddComponent<engine::BoxCollider>()->isTrigger = true;
+      zone->AddComponent<CountReports>()->count = &handled;
+
+      engine::GameObject* mover = scene.CreateObject("mover");
+      mover->transform().SetPosition(cell + Vec3(1.0f, 0.0f, 0.0f));
+      mover->AddComponent<engine::SphereCollider>()->radius = 0.3f;
+      auto* body = mover->AddComponent<engine::Rigidbody>();
+      body->useGravity = false;
+      bodies.push_back(body);
+    }
+  }
+
+  void Step() {
+    // Every body the same velocity: they sway together and never collide.
+    time += 0.02;
+    const Vec3 v(3.0f * static_cast<float>(std::cos(time)), 0.0f, 0.0f);
+    for (auto* b : bodies) b->SetVelocity(v);
+    scene.Frame(0.02f);
+  }
+};
+
+void BM_PhysicsStep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Field field(n);
+  for (int i = 0; i < 10; ++i) field.Step();  // pairs found, caches warm
+  int64_t reports = 0, steps = 0;
+  for (auto _ : state) {
+    field.Step();
+    reports += static_cast<int64_t>(field.world.lastStepReports());
+    ++steps;
+  }
+  state.SetComplexityN(n);
+  state.counters["reports_per_step"] = static_cast<double>(reports) / static_cast<double>(steps);
+  state.counters["bodies"] = n;
+  state.counters["triggers"] = n;
+}
+
+BENCHMARK(BM_PhysicsStep)->RangeMultiplier(2)->Range(500, 4000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();
