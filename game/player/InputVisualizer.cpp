@@ -1,6 +1,5 @@
 #include "game/player/InputVisualizer.h"
 
-#include "engine/level/AssetLibrary.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/render/LineDrawing.h"
 #include "engine/scene/GameObject.h"
@@ -15,11 +14,9 @@ void InputVisualizer::Awake() {
     in->OnHold().Subscribe(this, &InputVisualizer::HandleOnHold);
     in->OnRelease().Subscribe(this, &InputVisualizer::HandleOnRelease);
   }
-  try {
-    lineMat = engine::AssetLibrary::Instance().LoadShared<engine::Material>("LineMat");
-  } catch (const engine::AssetError&) {
-    lineMat = nullptr;  // a diagnostic aid: without its material it draws nothing
-  }
+  // A diagnostic aid: without its material it draws nothing.
+  std::string error;
+  lineMat = engine::Material::Load("LineMat", error);
   camera_ = gameObject().GetComponent<engine::Camera>();
   if (engine::Camera* camera = camera_.Get()) camera->AddPostRenderHook(*this, [this](engine::Camera&) { OnPostRender(); });
 }
