@@ -10,12 +10,20 @@ using engine::Vec3;
 
 void ParticleCollisionInstance::Start() { part = gameObject().GetComponent<engine::ParticleSystem>(); }
 
+void ParticleCollisionInstance::Update() {
+  // A shot that never hit anything goes once its particles are gone, so that
+  // misses do not pile up in a long battle.
+  const engine::ParticleSystem* effect = part.Get();
+  if (!hit_ && effect && !effect->IsAlive()) scene().Destroy(&gameObject());
+}
+
 void ParticleCollisionInstance::Setup(const Vec3& shootDirection, engine::Transform& target) {
   shootDir = shootDirection;
   transform().LookAt(target.position(), Vec3(0, 1, 0));
 }
 
 void ParticleCollisionInstance::OnParticleCollision(engine::GameObject& other) {
+  hit_ = true;
   // The projectile does not know its shooter: it hurts any unit it touches.
   if (auto* enemy = other.GetComponentInParent<EnemyAIManager>()) enemy->TakeHit(transform(), damage);
   if (auto* soldier = other.GetComponentInParent<SoldierAIManager>()) soldier->TakeHit(transform(), damage);

@@ -31,8 +31,10 @@ class ParticleCollisionInstance : public engine::Component {
   void Setup(const engine::Vec3& shootDirection, engine::Transform& target);
 
   void Start() override;
+  void Update() override;
   void OnParticleCollision(engine::GameObject& other) override;
 
  private:
+  bool hit_ = false;
   void PlaceEffect(const engine::Template& effect, const engine::ParticleCollisionEvent& hit);
 };

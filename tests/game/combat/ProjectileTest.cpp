@@ -69,6 +69,18 @@ TEST_F(ShotWorld, ThreeCollisionRecordsAndTwoEffectsGiveSixEffectsRecordByRecord
   EXPECT_FALSE(projectile);
 }
 
+TEST_F(ShotWorld, AShotThatHitsNothingGoesWhenItsParticlesAreGone) {
+  ParticleCollisionInstance* shot = Projectile({0, 1, 50});
+  auto* particles = shot->gameObject().GetComponent<engine::ParticleSystem>();
+  particles->duration = 0.1f;
+  particles->startLifetime = 0.5f;
+  engine::Ref<GameObject> projectile = &shot->gameObject();
+  Run(0.4f);
+  EXPECT_TRUE(projectile);
+  Run(0.4f);
+  EXPECT_FALSE(projectile);
+}
+
 TEST_F(ShotWorld, ParticlesHurtWhicheverUnitTheyTouchThroughItsColliders) {
   EnemyAIManager* enemy = Defender({0, 0, 5}, nullptr, "Target");
   Object("TargetBody", {0, 1, 5}, &enemy->gameObject())->AddComponent<engine::BoxCollider>()->size = Vec3(2, 2, 1);
