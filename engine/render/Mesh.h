@@ -32,9 +32,9 @@ class Mesh {
 
   // Unit shapes centred on the origin (1 unit across; capsule and cylinder 2 tall, as volumes are).
   static std::shared_ptr<Mesh> Box();
-  static std::shared_ptr<Mesh> Cylinder(int segments = 16);
-  static std::shared_ptr<Mesh> Capsule(int segments = 16, int rings = 4);
-  static std::shared_ptr<Mesh> Sphere(int segments = 16, int rings = 10);
+  static std::shared_ptr<Mesh> Cylinder(int segments = 12);
+  static std::shared_ptr<Mesh> Capsule(int segments = 12, int rings = 3);
+  static std::shared_ptr<Mesh> Sphere(int segments = 12, int rings = 8);
   static std::shared_ptr<Mesh> Plane(int cells = 1);  // 10 x 10 in xz, facing +y
   static std::shared_ptr<Mesh> HexTile();             // flat-topped hexagon prism, radius 0.5, height 0.2
   static std::shared_ptr<Mesh> Quad();                // 1 x 1 in xy, facing +z (sprites, particles)

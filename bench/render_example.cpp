@@ -1,0 +1,21 @@
+// Frames per second and draw calls of the example level in a 720 x 1280
+// window (under Mesa's software renderer in CI: run with xvfb-run).
+#include "bench/RenderBench.h"
+#include "engine/level/SceneManager.h"
+
+static void BM_ExampleLevelFrame(benchmark::State& state) {
+  bench::GlWindow window;
+  engine::SceneManager scenes;
+  if (!scenes.LoadScene(std::filesystem::path(BOTFORGE_SOURCE_DIR) / "content/levels/example.json")) {
+    state.SkipWithError("cannot load the example level");
+    return;
+  }
+  engine::Scene& scene = *scenes.scene();
+  window.Attach(scene);
+  for (int i = 0; i < 10; ++i) window.Frame(scene);  // uploads and first batches
+  for (auto _ : state) window.Frame(scene);
+  window.Report(state);
+}
+BENCHMARK(BM_ExampleLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
