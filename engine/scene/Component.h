@@ -83,6 +83,7 @@ class Component : public Object {
   bool destroyQueued_ = false;
   uint8_t hooks_ = kHookUpdate | kHookLateUpdate | kHookFixedUpdate;
   uint32_t hostedRoutines_ = 0;  // lets deactivation skip the routine scan
+  bool inBatch_ = false;         // queued in the scene's open batch (no list scan)
 };
 
 }  // namespace engine

@@ -66,6 +66,7 @@ void Scene::EndBatch() {
   if (--batchDepth_ > 0) return;
   std::vector<Component*> batch;
   batch.swap(batch_);
+  for (Component* c : batch) c->inBatch_ = false;
   for (Component* c : batch)
     if (!c->awoken_ && c->owner_->activeInHierarchy()) {
       c->awoken_ = true;
@@ -100,7 +101,10 @@ void Scene::ComponentAttached(Component& c) {
 
 void Scene::Activate(Component& c) {
   if (batchDepth_ > 0) {
-    if (std::find(batch_.begin(), batch_.end(), &c) == batch_.end()) batch_.push_back(&c);
+    if (!c.inBatch_) {
+      c.inBatch_ = true;
+      batch_.push_back(&c);
+    }
     return;
   }
   if (c.destroyRequested_ || !c.owner_->activeInHierarchy()) return;
