@@ -56,10 +56,8 @@ ColliderBinding* ColliderOf(const btCollisionObject* o) {
 BodyBinding* BodyOf(const btCollisionObject* o) {
   return o->getUserIndex() == kBodyObject ? static_cast<BodyBinding*>(o->getUserPointer()) : nullptr;
 }
-bool IsTriggerObject(const btCollisionObject* o) {
-  const ColliderBinding* c = ColliderOf(o);
-  return c && c->trigger();
-}
+// Only trigger volumes have their own objects without contact response.
+bool IsTriggerObject(const btCollisionObject* o) { return !o->hasContactResponse(); }
 // The volume behind a Bullet object; child is the compound child index for bodies.
 ColliderBinding* VolumeAt(const btCollisionObject* o, int child) {
   if (ColliderBinding* c = ColliderOf(o)) return c;

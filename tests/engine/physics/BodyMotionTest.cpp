@@ -100,3 +100,88 @@ TEST_F(BodyMotion, ForceAcceleratesForOneStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BodyMotion, KinematicBodyFollowsMovePositionAndPushesWhatIsInItsWay) {
+  auto* ball = Ball("ball", Vec3(2, 0.5f, 0), 0.5f, /*gravity=*/true);
+  engine::GameObject* pusher = Object("pusher", Vec3(0, 0.5f, 0));
+  pusher->AddComponent<engine::BoxCollider>()->size = Vec3(1.0f);
+  auto* body = pusher->AddComponent<engine::Rigidbody>();
+  body->isKinematic = true;
+  Steps(5);
+
+  for (int i = 1; i <= 50; ++i) {  // 3 m in 1 s
+    body->MovePosition(Vec3(0.06f * static_cast<float>(i), 0.5f, 0));
+    Steps(1);
+  }
+
+  EXPECT_NEAR(pusher->transform().position().x, 3.0f, 1e-4f) << "the transform follows the body";
+  EXPECT_GT(ball->transform().position().x, 3.4f) << "pushed ahead of the box";
+  EXPECT_NEAR(ball->transform().position().z, 0.0f, 0.05f);
+}
+
+TEST_F(BodyMotion, SwitchingToKinematicStopsTheBodyAndBackResumesPhysics) {
+  auto* ball = Ball("ball", Vec3(0, 5, 0), 0.5f, /*gravity=*/true);
+  Steps(10);
+  const float heightBefore = ball->transform().position().y;
+  ball->SetKinematic(true);
+  ball->SetVelocity(Vec3(3, 0, 0));  // ignored while kinematic
+  Steps(10);
+  EXPECT_EQ(ball->transform().position(), Vec3(0, heightBefore, 0));
+  ball->SetKinematic(false);
+  Steps(10);
+  EXPECT_LT(ball->transform().position().y, heightBefore - 0.1f);
+}
+
+// A tween or a script moving a kinematic body carries its volumes along.
+TEST_F(BodyMotion, KinematicBodyMovedByItsTransformCarriesItsTrigger) {
+  auto* zone = Box("zone", Vec3(5, 0, 0), Vec3(1.0f), true);
+  auto* log = zone->gameObject().AddComponent<test::TriggerLog>();
+  engine::GameObject* cart = Object("cart", Vec3(0, 0, 0));
+  cart->AddComponent<engine::Rigidbody>()->isKinematic = true;
+  engine::GameObject* sensor = scene.CreateObject("sensor", &cart->transform());
+  sensor->AddComponent<engine::SphereCollider>()->isTrigger = true;
+  Steps(1);
+  cart->transform().SetPosition(Vec3(5, 0, 0));
+  Steps(1);
+  EXPECT_EQ(log->Count("Enter"), 1);
+  EXPECT_EQ(cart->transform().position(), Vec3(5, 0, 0));
+}
+
+// The body's own solid volumes on children: the zone at head height is told
+// which of them entered, the body's object hears of it too.
+TEST_F(BodyMotion, ReportsNameTheVolumeOfTheBodyThatOverlaps) {
+  engine::GameObject* robot = Object("robot", Vec3(-3, 0, 0));
+  auto* body = robot->AddComponent<engine::Rigidbody>();
+  body->useGravity = false;
+  auto* robotLog = robot->AddComponent<test::TriggerLog>();
+  engine::GameObject* feet = scene.CreateObject("feet", &robot->transform());
+  feet->AddComponent<engine::BoxCollider>()->size = Vec3(0.5f);
+  engine::GameObject* head = scene.CreateObject("head", &robot->transform());
+  head->transform().SetLocalPosition(Vec3(0, 3, 0));
+  head->AddComponent<engine::SphereCollider>()->radius = 0.3f;
+  auto* zone = Box("zone", Vec3(0, 3, 0), Vec3(1.0f), true);
+  auto* zoneLog = zone->gameObject().AddComponent<test::TriggerLog>();
+  body->SetVelocity(Vec3(5, 0, 0));
+
+  Simulate(1.0f);
+
+  EXPECT_EQ(zoneLog->Count("Enter"), 1);
+  EXPECT_EQ(zoneLog->events.front(), "Enter:head");
+  EXPECT_EQ(robotLog->events.front(), "Enter:zone");
+  EXPECT_EQ(robotLog->Count("Exit"), 1);
+}
+
+TEST_F(BodyMotion, ScaleGrowsTheVolume) {
+  engine::GameObject* holder = Object("holder", Vec3(0, 0, 0));
+  holder->transform().SetLocalScale(Vec3(4, 1, 1));
+  auto* wall = holder->AddComponent<engine::BoxCollider>();  // 4 m wide now
+  auto* ball = Ball("ball", Vec3(-5, 0, 0), 0.5f);
+  ball->SetVelocity(Vec3(5, 0, 0));
+  Simulate(1.0f);
+  EXPECT_NEAR(ball->transform().position().x, -2.5f, 0.1f) << "stopped at the scaled face, not at -1";
+  EXPECT_NEAR(wall->boundsMin().x, -2.0f, 1e-5f);
+}
+
+}  // namespace
