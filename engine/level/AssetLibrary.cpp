@@ -113,15 +113,21 @@ std::shared_ptr<const void> AssetLibrary::Load(const Kind& kind, const Json& ref
     return asset;
   }
   if (!reference.is_string()) throw AssetError("expected a " + kind.name + " name or path");
-  std::string name = reference.get<std::string>();
+  const std::string& name = reference.get_ref<const std::string&>();
+  std::string memo = kind.name + '\x1f' + content.folder().native() + '\x1f' + name;
+  if (auto it = resolved_.find(memo); it != resolved_.end())
+    if (auto cached = cache_.find(it->second); cached != cache_.end()) return cached->second.asset;
   fs::path file = FindFile(kind, name, content);
-  return LoadFile(kind, name, file, content);
+  std::string key;
+  auto asset = LoadFile(kind, name, file, content, key);
+  resolved_[memo] = key;
+  return asset;
 }
 
 std::shared_ptr<const void> AssetLibrary::LoadFile(const Kind& kind, const std::string& reference,
-                                                   const fs::path& file, const ContentRoot& content) {
+                                                   const fs::path& file, const ContentRoot& content, std::string& key) {
   std::error_code ec;
-  std::string key = kind.name + ":" + (file.empty() ? reference : fs::weakly_canonical(file, ec).string());
+  key = kind.name + ":" + (file.empty() ? reference : fs::weakly_canonical(file, ec).string());
   if (auto it = cache_.find(key); it != cache_.end()) return it->second.asset;
   if (loading_.count(key)) throw AssetError(kind.name + " \"" + reference + "\" includes itself");
   loading_.insert(key);
@@ -173,6 +179,7 @@ void AssetLibrary::SetContent(ContentRoot root) {
 void AssetLibrary::Clear() {
   std::lock_guard lock(mutex_);
   cache_.clear();
+  resolved_.clear();
   references_.clear();
 }
 

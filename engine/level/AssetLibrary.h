@@ -122,11 +122,15 @@ class AssetLibrary {
   const Kind& RequireKind(const void* typeKey) const;
   std::filesystem::path FindFile(const Kind& kind, const std::string& reference, const ContentRoot& content) const;
   std::shared_ptr<const void> LoadFile(const Kind& kind, const std::string& reference,
-                                       const std::filesystem::path& file, const ContentRoot& content);
+                                       const std::filesystem::path& file, const ContentRoot& content,
+                                       std::string& key);
 
   mutable std::recursive_mutex mutex_;
   std::vector<Kind> kinds_;
   std::map<std::string, Entry> cache_;  // kind + canonical file
+  // Reference as written (kind, content folder, text) -> cache_ key: spares
+  // the file-system look-ups when a level names one asset thousands of times.
+  std::map<std::string, std::string, std::less<>> resolved_;
   std::map<const void*, Json> references_;
   std::set<std::string> loading_;       // files being loaded, to refuse cycles
   ContentRoot content_;

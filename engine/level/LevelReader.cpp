@@ -17,6 +17,37 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kMaxLayers = 32;
+// Values nest a few levels in real files; a cap keeps hostile files from
+// exhausting the stack in code that walks values recursively.
+constexpr int kMaxDepth = 128;
+constexpr uintmax_t kMaxFileBytes = 256u << 20;
+
+// The line of the first bracket deeper than kMaxDepth, or 0.
+int TooDeepAt(std::string_view text) {
+  int depth = 0, line = 1;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n') ++line;
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '/' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) {
+      bool block = text[i + 1] == '*';
+      size_t end = text.find(block ? "*/" : "\n", i + 2);
+      if (end == std::string_view::npos) return 0;
+      line += static_cast<int>(std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(end), '\n'));
+      i = block ? end + 1 : end - 1;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return line;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return 0;
+}
 
 const std::vector<std::string> kLevelKeys{"name", "layers", "ignoreCollisions", "gravity", "objects"};
 const std::vector<std::string> kTemplateKeys{"name", "objects"};
@@ -64,6 +95,27 @@ std::vector<std::string> ComponentNames() {
   for (auto* t : ComponentRegistry::Instance().All()) names.push_back(t->name);
   return names;
 }
+
+// Where a value sits in the file, as a chain on the stack: the JSON path is
+// only spelt out for problems.
+struct At {
+  const At* parent = nullptr;
+  std::string_view key;
+  long index = -1;
+
+  At Key(std::string_view k) const { return At{this, k, -1}; }
+  At Index(size_t i) const { return At{this, {}, static_cast<long>(i)}; }
+  JsonPath Path() const {
+    JsonPath path = parent ? parent->Path() : JsonPath{};
+    if (index >= 0)
+      path.push_back(std::to_string(index));
+    else if (!key.empty())
+      path.push_back(std::string(key));
+    return path;
+  }
+};
+
+const At kFile{};
 
 struct Pending {
   LevelProblem problem;
@@ -137,13 +189,13 @@ class Reader {
   bool Read() {
     if (!Parse()) return false;
     if (!doc_.json.is_object()) {
-      Problem({}, "", "", "", "expected a JSON object with \"objects\"");
+      Problem(kFile, "", "", "", "expected a JSON object with \"objects\"");
       return false;
     }
     ReadTop();
     const Json* objects = Member(doc_.json, "objects");
     if (objects && !objects->is_array()) {
-      Problem({"objects"}, "", "", "objects", "expected a list of objects");
+      Problem(kFile.Key("objects"), "", "", "objects", "expected a list of objects");
       objects = nullptr;
     }
     if (objects) {
@@ -151,7 +203,7 @@ class Reader {
       for (size_t i = 0; i < objects->size(); ++i) ReadObject(i, (*objects)[i]);
     }
     if (doc_.kind == LevelDocument::Kind::Template && doc_.objects.empty())
-      Problem({}, "", "", "objects", "a template needs at least one object");
+      Problem(kFile, "", "", "objects", "a template needs at least one object");
     RegisterTargets();
     CheckParents();
     if (objects)
@@ -181,6 +233,11 @@ class Reader {
 
  private:
   bool Parse() {
+    if (int line = TooDeepAt(text_)) {
+      LevelProblem p{doc_.file, line, "", "", "", "values nest deeper than " + std::to_string(kMaxDepth) + " levels"};
+      pending_.push_back({p, {}, {}});
+      return false;
+    }
     try {
       doc_.json = Json::parse(text_.begin(), text_.end(), nullptr, true, true);
       return true;
@@ -197,10 +254,10 @@ class Reader {
     }
   }
 
-  void Problem(JsonPath path, std::string object, std::string component, std::string field, std::string message,
+  void Problem(const At& at, std::string object, std::string component, std::string field, std::string message,
                LevelProblems nested = {}) {
     LevelProblem p{doc_.file, 0, std::move(object), std::move(component), std::move(field), std::move(message)};
-    pending_.push_back({std::move(p), std::move(path), std::move(nested)});
+    pending_.push_back({std::move(p), at.Path(), std::move(nested)});
   }
 
   static const Json* Member(const Json& object, const char* key) {
@@ -208,13 +265,11 @@ class Reader {
     return it == object.end() ? nullptr : &*it;
   }
 
-  void CheckKeys(const Json& object, const std::vector<std::string>& allowed, const JsonPath& at,
+  void CheckKeys(const Json& object, const std::vector<std::string>& allowed, const At& at,
                  const std::string& label, const std::string& component) {
     for (auto it = object.begin(); it != object.end(); ++it) {
       if (std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end()) continue;
-      JsonPath path = at;
-      path.push_back(it.key());
-      Problem(path, label, component, it.key(), "unknown key" + Suggest(it.key(), allowed));
+      Problem(at.Key(it.key()), label, component, it.key(), "unknown key" + Suggest(it.key(), allowed));
     }
   }
 
@@ -222,49 +277,50 @@ class Reader {
 
   void ReadTop() {
     bool level = doc_.kind == LevelDocument::Kind::Level;
-    CheckKeys(doc_.json, level ? kLevelKeys : kTemplateKeys, {}, "", "");
+    CheckKeys(doc_.json, level ? kLevelKeys : kTemplateKeys, kFile, "", "");
     doc_.name = fs::path(doc_.file).stem().string();
     if (const Json* name = Member(doc_.json, "name")) {
       if (name->is_string())
         doc_.name = name->get<std::string>();
       else
-        Problem({"name"}, "", "", "name", "expected a string");
+        Problem(kFile.Key("name"), "", "", "name", "expected a string");
     }
     if (!level) return;
     doc_.settings.file = doc_.file;
     if (const Json* layers = Member(doc_.json, "layers")) ReadLayers(*layers);
     if (const Json* ignore = Member(doc_.json, "ignoreCollisions")) ReadIgnoredCollisions(*ignore);
     if (const Json* gravity = Member(doc_.json, "gravity")) {
-      if (auto g = ReadVector(*gravity, {"gravity"}, "", "gravity")) doc_.settings.gravity = *g;
+      if (auto g = ReadVector(*gravity, kFile.Key("gravity"), "", "gravity")) doc_.settings.gravity = *g;
     }
   }
 
   void ReadLayers(const Json& layers) {
     if (!layers.is_array() || layers.empty() || layers.size() > kMaxLayers) {
-      Problem({"layers"}, "", "", "layers", "expected a list of 1 to 32 layer names");
+      Problem(kFile.Key("layers"), "", "", "layers", "expected a list of 1 to 32 layer names");
       return;
     }
     doc_.settings.layers.clear();
     for (size_t i = 0; i < layers.size(); ++i) {
       const Json& l = layers[i];
       if (!l.is_string() || l.get<std::string>().empty()) {
-        Problem({"layers", std::to_string(i)}, "", "", "layers", "expected a layer name");
+        Problem(kFile.Key("layers").Index(i), "", "", "layers", "expected a layer name");
         continue;
       }
       if (doc_.settings.LayerIndex(l.get<std::string>()) >= 0)
-        Problem({"layers", std::to_string(i)}, "", "", "layers", "layer \"" + l.get<std::string>() + "\" listed twice");
+        Problem(kFile.Key("layers").Index(i), "", "", "layers", "layer \"" + l.get<std::string>() + "\" listed twice");
       doc_.settings.layers.push_back(l.get<std::string>());
     }
   }
 
   void ReadIgnoredCollisions(const Json& pairs) {
     if (!pairs.is_array()) {
-      Problem({"ignoreCollisions"}, "", "", "ignoreCollisions", "expected a list of pairs of layer names");
+      Problem(kFile.Key("ignoreCollisions"), "", "", "ignoreCollisions", "expected a list of pairs of layer names");
       return;
     }
     for (size_t i = 0; i < pairs.size(); ++i) {
       const Json& p = pairs[i];
-      JsonPath path{"ignoreCollisions", std::to_string(i)};
+      const At list = kFile.Key("ignoreCollisions");
+      const At path = list.Index(i);
       if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string()) {
         Problem(path, "", "", "ignoreCollisions", "expected a pair of layer names");
         continue;
@@ -277,14 +333,14 @@ class Reader {
     }
   }
 
-  std::optional<Vec3> ReadVector(const Json& value, JsonPath path, const std::string& label,
+  std::optional<Vec3> ReadVector(const Json& value, const At& path, const std::string& label,
                                  const std::string& key) {
     if (value.is_array() && value.size() == 3 &&
         std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_number(); })) {
       Vec3 v{value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
       if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return v;
     }
-    Problem(std::move(path), label, "", key, "expected an array of 3 numbers");
+    Problem(path, label, "", key, "expected an array of 3 numbers");
     return std::nullopt;
   }
 
@@ -298,17 +354,14 @@ class Reader {
   }
 
   void ReadObject(size_t index, const Json& o) {
-    JsonPath at{"objects", std::to_string(index)};
+    const At objects = kFile.Key("objects");
+    const At at = objects.Index(index);
     ObjectEntry& e = doc_.objects[index];
     if (!o.is_object()) {
       Problem(at, "#" + std::to_string(index), "", "", "expected an object");
       return;
     }
-    auto path = [&](const char* key) {
-      JsonPath p = at;
-      p.push_back(key);
-      return p;
-    };
+    auto path = [&at](const char* key) { return at.Key(key); };
     if (const Json* name = Member(o, "name")) {
       if (name->is_string()) e.nameSet = name->get<std::string>();
     }
@@ -344,38 +397,38 @@ class Reader {
     if (const Json* components = Member(o, "components")) ReadComponents(index, *components, path("components"));
   }
 
-  void ReadId(size_t index, const Json& id, JsonPath path) {
+  void ReadId(size_t index, const Json& id, const At& path) {
     std::string label = "#" + std::to_string(index);
     if (!id.is_string() || id.get<std::string>().empty()) {
-      Problem(std::move(path), label, "", "id", "expected a non-empty string");
+      Problem(path, label, "", "id", "expected a non-empty string");
       return;
     }
     std::string text = id.get<std::string>();
     if (text.find('/') != std::string::npos) {
-      Problem(std::move(path), text, "", "id", "an id may not contain '/'");
+      Problem(path, text, "", "id", "an id may not contain '/'");
       return;
     }
     if (!ids_.insert(text).second) {
-      Problem(std::move(path), text, "", "id", "id \"" + text + "\" is used by an earlier object");
+      Problem(path, text, "", "id", "id \"" + text + "\" is used by an earlier object");
       return;
     }
     doc_.objects[index].id = text;
   }
 
-  void ReadLayer(ObjectEntry& e, const Json& layer, JsonPath path, const std::string& label) {
+  void ReadLayer(ObjectEntry& e, const Json& layer, const At& path, const std::string& label) {
     bool level = doc_.kind == LevelDocument::Kind::Level;
     if (layer.is_number_integer()) {
       long n = layer.get<long>();
       long count = level ? static_cast<long>(doc_.settings.layers.size()) : static_cast<long>(kMaxLayers);
       if (n < 0 || n >= count) {
-        Problem(std::move(path), label, "", "layer", "layer " + std::to_string(n) + " does not exist");
+        Problem(path, label, "", "layer", "layer " + std::to_string(n) + " does not exist");
         return;
       }
       e.layerSet = e.layer = static_cast<int>(n);
       return;
     }
     if (!layer.is_string()) {
-      Problem(std::move(path), label, "", "layer", "expected a layer name");
+      Problem(path, label, "", "layer", "expected a layer name");
       return;
     }
     std::string name = layer.get<std::string>();
@@ -386,7 +439,7 @@ class Reader {
     }
     int index = doc_.settings.LayerIndex(name);
     if (index < 0) {
-      Problem(std::move(path), label, "", "layer",
+      Problem(path, label, "", "layer",
               "unknown layer \"" + name + "\"" + Suggest(name, doc_.settings.layers));
       return;
     }
@@ -398,18 +451,18 @@ class Reader {
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
 
-  void ReadInstance(ObjectEntry& e, const Json& reference, JsonPath path, const std::string& label) {
+  void ReadInstance(ObjectEntry& e, const Json& reference, const At& path, const std::string& label) {
     AssetLibrary& library = AssetLibrary::Instance();
     const AssetLibrary::Kind* kind = library.FindKind(AssetTypeKey<Template>());
     if (!kind || !reference.is_string()) {
-      Problem(std::move(path), label, "", "template", "expected a template name or path");
+      Problem(path, label, "", "template", "expected a template name or path");
       return;
     }
     try {
       auto base = std::static_pointer_cast<const Template>(library.Load(*kind, reference, doc_.content));
       e.instanceOf = std::dynamic_pointer_cast<const LevelTemplate>(base);
     } catch (const AssetError& error) {
-      Problem(std::move(path), label, "", "template", error.what(), error.problems);
+      Problem(path, label, "", "template", error.what(), error.problems);
       return;
     }
     const LevelDocument& inner = e.instanceOf->document();
@@ -423,16 +476,15 @@ class Reader {
     }
   }
 
-  void ReadComponents(size_t index, const Json& list, JsonPath at) {
+  void ReadComponents(size_t index, const Json& list, const At& at) {
     std::string label = Label(index);
     if (!list.is_array()) {
-      Problem(std::move(at), label, "", "components", "expected a list of components");
+      Problem(at, label, "", "components", "expected a list of components");
       return;
     }
     auto& entries = doc_.objects[index].components;
     for (size_t k = 0; k < list.size(); ++k) {
-      JsonPath path = at;
-      path.push_back(std::to_string(k));
+      const At path = at.Index(k);
       const Json& c = list[k];
       ComponentEntry entry;
       if (!c.is_object()) {
@@ -444,35 +496,26 @@ class Reader {
       std::string typeName = type && type->is_string() ? type->get<std::string>() : "";
       CheckKeys(c, kComponentKeys, path, label, typeName);
       if (!type || !type->is_string()) {
-        path.push_back("type");
-        Problem(path, label, "", "type", "expected a component type name");
+        Problem(path.Key("type"), label, "", "type", "expected a component type name");
       } else if (!(entry.type = ComponentRegistry::Instance().Find(typeName))) {
-        path.push_back("type");
-        Problem(path, label, typeName, "", "unknown component type" + Suggest(typeName, ComponentNames()));
+        Problem(path.Key("type"), label, typeName, "", "unknown component type" + Suggest(typeName, ComponentNames()));
       } else if (!entry.type->create && !doc_.objects[index].instanceOf) {
-        path.push_back("type");
-        Problem(path, label, typeName, "", "this component type cannot be made from a level");
+        Problem(path.Key("type"), label, typeName, "", "this component type cannot be made from a level");
       }
       if (const Json* enabled = Member(c, "enabled")) {
         if (enabled->is_boolean())
           entry.enabled = enabled->get<bool>();
         else
-          Problem(Child(at, k, "enabled"), label, typeName, "enabled", "expected true or false");
+          Problem(path.Key("enabled"), label, typeName, "enabled", "expected true or false");
       }
       if (const Json* fields = Member(c, "fields")) {
         if (fields->is_object())
           entry.fields = fields;
         else
-          Problem(Child(at, k, "fields"), label, typeName, "fields", "expected an object of field values");
+          Problem(path.Key("fields"), label, typeName, "fields", "expected an object of field values");
       }
       entries.push_back(entry);
     }
-  }
-
-  static JsonPath Child(JsonPath at, size_t index, const char* key) {
-    at.push_back(std::to_string(index));
-    at.push_back(key);
-    return at;
   }
 
   // --- what references may name ---
@@ -514,7 +557,9 @@ class Reader {
     for (size_t i = 0; i < doc_.objects.size(); ++i) {
       const ObjectEntry& e = doc_.objects[i];
       if (e.parentId.empty()) continue;
-      JsonPath path{"objects", std::to_string(i), "parent"};
+      const At objects = kFile.Key("objects");
+      const At object = objects.Index(i);
+      const At path = object.Key("parent");
       if (isTemplate && i == 0) {
         Problem(path, Label(i), "", "parent", "the first object of a template is its root and has no parent");
         continue;
@@ -553,8 +598,10 @@ class Reader {
     for (size_t k = 0; k < e.components.size(); ++k) {
       const ComponentEntry& c = e.components[k];
       if (!c.type || !c.fields) continue;
+      const At objects = kFile.Key("objects"), object = objects.Index(index), components = object.Key("components"),
+               component = components.Index(k), fields = component.Key("fields");
       for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
-        JsonPath path{"objects", std::to_string(index), "components", std::to_string(k), "fields", it.key()};
+        const At path = fields.Key(it.key());
         const FieldInfo* field = c.type->FindField(it.key());
         if (!field) {
           Problem(path, Label(index), c.type->name, it.key(),
@@ -599,9 +646,14 @@ LevelDocumentPtr LevelReader::ReadText(std::string_view text, const std::string&
 LevelDocumentPtr LevelReader::ReadFile(const fs::path& file, LevelDocument::Kind kind, const ContentRoot& content,
                                        LevelProblems& problems) {
   std::string shown = ContentRoot::Display(file);
+  std::error_code ec;
   std::ifstream in(file, std::ios::binary);
-  if (!in || fs::is_directory(file)) {
+  if (!in || !fs::is_regular_file(file, ec)) {
     problems.push_back({shown, 0, "", "", "", "cannot read the file"});
+    return nullptr;
+  }
+  if (fs::file_size(file, ec) > kMaxFileBytes) {
+    problems.push_back({shown, 0, "", "", "", "the file is larger than 256 MB"});
     return nullptr;
   }
   std::ostringstream text;

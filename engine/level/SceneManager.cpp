@@ -18,6 +18,7 @@ SceneManager::SceneManager(ContentRoot content, std::ostream* log)
 
 SceneManager::~SceneManager() {
   if (pending_.valid()) pending_.wait();
+  if (disposal_.valid()) disposal_.wait();
   if (current == this) current = previous_;
 }
 
@@ -78,7 +79,11 @@ bool SceneManager::Poll() {
     Report(pendingWhat_, read.problems);
     return false;
   }
-  return Swap(LevelLoader::Build(*read.level, pendingIndex_), pendingWhat_);
+  bool swapped = Swap(LevelLoader::Build(*read.level, pendingIndex_), pendingWhat_);
+  // Freeing a large document takes as long as a good part of the build.
+  if (disposal_.valid()) disposal_.wait();
+  disposal_ = std::async(std::launch::async, [level = std::move(read.level)]() mutable { level.reset(); });
+  return swapped;
 }
 
 bool SceneManager::Wait() {

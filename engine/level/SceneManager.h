@@ -75,6 +75,7 @@ class SceneManager {
   SceneList list_;
   std::unique_ptr<Scene> scene_;
   std::future<Read> pending_;
+  std::future<void> disposal_;  // a built level's document, freed off the main thread
   int pendingIndex_ = -1;
   std::string pendingWhat_;
   LevelProblems problems_;

@@ -79,6 +79,7 @@ TEST_F(LevelTest, CheckListsEveryProblemWithFileLineObjectComponentAndField) {
            kBad + "structure.json:10: object \"e\", field \"layer\": unknown layer \"Playr\" (did you mean \"Player\"?)",
            kBad + "structure.json:10: object \"e\", field \"scale\": expected an array of 3 numbers",
            kBad + "structure.json:11: object \"#6\": expected an object"}},
+      {"too-deep.json", {kBad + "too-deep.json:4: values nest deeper than 128 levels"}},
       {"broken-template.json",
        {kBad + "broken-template.json:3: object \"a\", field \"template\": template \"Broken\" is not valid",
         kTemplates + "Broken.json:4: object \"root\", component \"Mover\", field \"speeed\": unknown field (did you mean \"speed\"?)",
