@@ -132,7 +132,7 @@ void Scene::ActivationChanged(GameObject& object, bool nowActive) {
       Activate(c);
     } else {
       Deactivate(c);
-      for (auto& s : systems_) s.system->ComponentDeactivated(c);
+      for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->ComponentDeactivated(c);
     }
   }
 }
@@ -147,16 +147,18 @@ void Scene::ComponentEnabledChanged(Component& c) {
 
 // --- the frame ---
 
+// Systems are walked by index everywhere: a hook may add a system (a first
+// tween started from a trigger report, say), which can move the list.
 void Scene::Frame(float realSeconds) {
   int fixedSteps = clock_.BeginFrame(realSeconds);
-  for (auto& s : systems_) s.system->PollInput(*this);            // 1
+  for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->PollInput(*this);            // 1
   RunPendingStarts();                                              // 2
   for (int i = 0; i < fixedSteps; ++i) RunFixedStep();             // 3
   RunHook(updaters_, Component::kHookUpdate);                      // 4
-  for (auto& s : systems_) s.system->ResumeRoutines(*this);       // 5
-  for (auto& s : systems_) s.system->AdvanceTweens(*this);        // 6
+  for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->ResumeRoutines(*this);       // 5
+  for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->AdvanceTweens(*this);        // 6
   RunHook(lateUpdaters_, Component::kHookLateUpdate);              // 7
-  for (auto& s : systems_) s.system->Render(*this);               // 8
+  for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->Render(*this);               // 8
   FlushDestroys();                                                 // 9
 }
 
@@ -175,7 +177,7 @@ void Scene::RunPendingStarts() {
 void Scene::RunFixedStep() {
   clock_.BeginFixedStep();
   RunHook(fixedUpdaters_, Component::kHookFixedUpdate);
-  for (auto& s : systems_) s.system->FixedStep(*this, clock_.fixedDeltaTime());
+  for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->FixedStep(*this, clock_.fixedDeltaTime());
   clock_.EndFixedStep();
 }
 
@@ -222,9 +224,9 @@ void Scene::FlushDestroys() {
       if (!c || c->destroyRequested_) continue;
       c->destroyRequested_ = true;
       Deactivate(*c);
-      for (auto& s : systems_) s.system->ComponentDeactivated(*c);
+      for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->ComponentDeactivated(*c);
       if (c->awoken_) c->OnDestroy();
-      for (auto& s : systems_) s.system->ComponentDestroyed(*c);
+      for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->ComponentDestroyed(*c);
       any = true;
     }
   }
@@ -248,13 +250,13 @@ void Scene::DestroyNow(GameObject& root) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
       Deactivate(c);
-      for (auto& s : systems_) s.system->ComponentDeactivated(c);
+      for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->ComponentDeactivated(c);
     }
   for (GameObject* o : subtree)
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
       if (c.awoken_) c.OnDestroy();
-      for (auto& s : systems_) s.system->ComponentDestroyed(c);
+      for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->ComponentDestroyed(c);
     }
 }
 

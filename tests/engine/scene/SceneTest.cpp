@@ -48,6 +48,37 @@ TEST(Scene, FrameRunsPhasesInOrder) {
                                    "LateUpdate", "Render"));
 }
 
+template <int N>
+struct LateSystem : engine::SceneSystem {
+  explicit LateSystem(std::vector<std::string>& j) : journal(j) {}
+  void AdvanceTweens(Scene&) override { journal.push_back("late" + std::to_string(N)); }
+  std::vector<std::string>& journal;
+};
+
+struct AddingSystem : engine::SceneSystem {
+  explicit AddingSystem(std::vector<std::string>& j) : journal(j) {}
+  void ResumeRoutines(Scene& scene) override {
+    if (added) return;
+    added = true;
+    // Enough additions to move the list while the scene walks it.
+    scene.AddSystem<LateSystem<1>>(journal);
+    scene.AddSystem<LateSystem<2>>(journal);
+    scene.AddSystem<LateSystem<3>>(journal);
+    scene.AddSystem<LateSystem<4>>(journal);
+    scene.AddSystem<LateSystem<5>>(journal);
+  }
+  std::vector<std::string>& journal;
+  bool added = false;
+};
+
+TEST(Scene, SystemsAddedDuringAPhaseJoinTheLaterPhases) {
+  std::vector<std::string> journal;
+  Scene scene;
+  scene.AddSystem<AddingSystem>(journal);
+  scene.Frame(kFrame);
+  EXPECT_THAT(journal, ElementsAre("late1", "late2", "late3", "late4", "late5"));
+}
+
 TEST(Scene, EveryAwakeOfABatchRunsBeforeAnyStart) {
   std::vector<std::string> journal;
   Scene scene;
