@@ -52,7 +52,10 @@ void Animator::OnDisable() {
   if (auto* system = scene().GetSystem<AnimatorSystem>()) system->Withdraw(*this);
 }
 
-void Animator::OnDestroy() { bones_.clear(); }
+void Animator::OnDestroy() {
+  bones_.clear();
+  channelBones_.clear();
+}
 
 void Animator::SetGraph(std::shared_ptr<const AnimationGraph> newGraph) {
   RestoreRest();
@@ -74,9 +77,11 @@ void Animator::Bind() {
   time_ = 0.0f;
   if (!graph || graph->states.empty()) return;
   ApplyDefaults();
-  for (auto& s : graph->states)
-    for (auto& c : s.clip.channels)
-      if (!FindBone(c.bone)) {
+  channelBones_.assign(graph->states.size(), {});
+  for (size_t si = 0; si < graph->states.size(); ++si)
+    for (auto& c : graph->states[si].clip.channels) {
+      int index = FindBone(c.bone);
+      if (index < 0) {
         Bone bone;
         bone.name = c.bone;
         if (GameObject* o = FindDescendant(gameObject(), c.bone)) {
@@ -84,8 +89,11 @@ void Animator::Bind() {
           bone.restPosition = o->transform().localPosition();
           bone.restRotation = o->transform().localRotation();
         }
+        index = static_cast<int>(bones_.size());
         bones_.push_back(bone);
       }
+      channelBones_[si].push_back(index);
+    }
   int start = state.empty() ? -1 : graph->FindState(state);
   if (start < 0) start = graph->defaultState >= 0 && graph->defaultState < int(graph->states.size()) ? graph->defaultState : 0;
   Enter(start);
@@ -183,10 +191,10 @@ void Animator::Advance(float deltaSeconds) {
   if (self && bound_ == playing) Pose();
 }
 
-Animator::Bone* Animator::FindBone(const std::string& name) {
-  for (auto& b : bones_)
-    if (b.name == name) return &b;
-  return nullptr;
+int Animator::FindBone(const std::string& name) const {
+  for (size_t i = 0; i < bones_.size(); ++i)
+    if (bones_[i].name == name) return static_cast<int>(i);
+  return -1;
 }
 
 void Animator::RestoreRest() {
@@ -202,9 +210,10 @@ void Animator::Pose() {
   const AnimationClip& clip = graph->states[static_cast<size_t>(current_)].clip;
   RestoreRest();
   const float u = clip.length > 0.0f ? time_ / clip.length : 0.0f;
-  for (auto& c : clip.channels) {
-    Bone* b = FindBone(c.bone);
-    GameObject* o = b ? b->object.Get() : nullptr;
+  const auto& boneOf = channelBones_[static_cast<size_t>(current_)];
+  for (size_t i = 0; i < clip.channels.size(); ++i) {
+    const PoseChannel& c = clip.channels[i];
+    GameObject* o = bones_[static_cast<size_t>(boneOf[i])].object.Get();
     if (!o) continue;
     const float s = std::sin(kTwoPi * (u + c.phase));
     Transform& t = o->transform();

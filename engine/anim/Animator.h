@@ -68,7 +68,7 @@ class Animator : public Component {
   void FireEvent(const std::string& operation);
   void Pose();
   void RestoreRest();
-  Bone* FindBone(const std::string& name);
+  int FindBone(const std::string& name) const;  // -1 when absent
   AnimatorFlag* FindFlag(const std::string& name);
 
   const AnimationGraph* bound_ = nullptr;
@@ -76,6 +76,7 @@ class Animator : public Component {
   float time_ = 0.0f;
   bool fresh_ = false;  // the state was just entered: events at time 0 are due
   std::vector<Bone> bones_;
+  std::vector<std::vector<int>> channelBones_;  // per state, per channel: index into bones_
 };
 
 }  // namespace engine
