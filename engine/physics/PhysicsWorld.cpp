@@ -438,10 +438,15 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   if (!b) return;
   rb.velocity_ = FromBt(b->body->getLinearVelocity());
   rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
-  // Its volumes go to the next body up, or stand still.
+  // Its volumes go to the next body up, or stand still; those leaving with
+  // it (the object is being switched off or destroyed) just leave.
   std::vector<ColliderBinding*> attached(b->solids);
   attached.insert(attached.end(), b->triggers.begin(), b->triggers.end());
   for (ColliderBinding* c : attached) {
+    if (!c->collider->isActiveAndEnabled() || c->collider->destroyed()) {
+      RemoveCollider(*c->collider);
+      continue;
+    }
     Detach(*c);
     c->body = FindBody(*c->collider, b);
     Attach(*c);
@@ -541,7 +546,8 @@ void PhysicsWorld::SyncFromScene() {
   for (auto& b : bodies_) SyncBody(*b);
   // Rebinding never adds or removes list entries, so indexing is safe.
   for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
-  for (auto& b : bodies_) PlaceAttachedTriggers(*b);
+  for (auto& b : bodies_)
+    if (!b->triggers.empty()) PlaceAttachedTriggers(*b);
 }
 
 void PhysicsWorld::SyncBody(BodyBinding& b) {

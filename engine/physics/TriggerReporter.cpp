@@ -86,7 +86,8 @@ bool TriggerReporter::Deliver(const Event& e) {
 }
 
 void TriggerReporter::Tell(Collider& self, Collider& other, Kind kind) {
-  // Snapshot first: handlers may add components or switch objects.
+  // Snapshot first: handlers may add components or switch objects. Plain
+  // pointers are safe here: components are only freed at the end of the frame.
   receivers_.clear();
   GameObject& object = self.gameObject();
   for (auto& c : object.components()) receivers_.push_back(c.get());
@@ -96,8 +97,8 @@ void TriggerReporter::Tell(Collider& self, Collider& other, Kind kind) {
   const Ref<Collider> otherRef(&other);
   const size_t count = receivers_.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = receivers_[i].Get();
-    if (!c || !Listening(*c)) continue;
+    Component* c = receivers_[i];
+    if (!Listening(*c)) continue;
     Collider* o = otherRef.Get();
     if (!o) return;
     switch (kind) {
@@ -106,6 +107,7 @@ void TriggerReporter::Tell(Collider& self, Collider& other, Kind kind) {
       case Kind::Exit: c->OnTriggerExit(*o); break;
     }
   }
+  receivers_.clear();
 }
 
 }  // namespace engine

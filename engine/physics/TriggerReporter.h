@@ -50,7 +50,7 @@ class TriggerReporter {
   std::vector<Pair> current_;  // being collected
   std::vector<Event> events_;
   std::vector<uint64_t> forgotten_;  // volumes that left since the last dispatch began
-  std::vector<Ref<Component>> receivers_;
+  std::vector<Component*> receivers_;  // of one Tell; cleared after
 };
 
 }  // namespace engine

@@ -167,11 +167,14 @@ class Picker : public engine::Component {
 // A shot that removes itself at its first contact.
 class OneShot : public engine::Component {
  public:
-  int hits = 0;
+  explicit OneShot(int& hits) : hits_(hits) {}
   void OnTriggerEnter(Collider&) override {
-    ++hits;
+    ++hits_;
     scene().Destroy(&gameObject());
   }
+
+ private:
+  int& hits_;  // outlives the shot
 };
 
 TEST_F(TriggerReports, VolumeSwitchedOffByAReportReportsNothingMoreInThatDispatch) {
@@ -188,7 +191,8 @@ TEST_F(TriggerReports, VolumeSwitchedOffByAReportReportsNothingMoreInThatDispatc
 
 TEST_F(TriggerReports, ObjectQueuedForDestructionGetsNoFurtherReports) {
   auto* shot = Ball("shot", Vec3(0, 0, 0), 0.25f, false, true);
-  auto* oneShot = shot->gameObject().AddComponent<OneShot>();
+  int hits = 0;
+  shot->gameObject().AddComponent<OneShot>(hits);
   auto* first = Box("first", Vec3(0.2f, 0, 0), Vec3(0.5f), true);
   auto* second = Box("second", Vec3(-0.2f, 0, 0), Vec3(0.5f), true);
   auto* firstLog = first->gameObject().AddComponent<TriggerLog>();
@@ -197,7 +201,7 @@ TEST_F(TriggerReports, ObjectQueuedForDestructionGetsNoFurtherReports) {
 
   scene.Frame(0.02f);
 
-  EXPECT_EQ(oneShot->hits, 1);
+  EXPECT_EQ(hits, 1);
   EXPECT_THAT(firstLog->events, IsEmpty()) << "the shot was told first and left";
   EXPECT_THAT(secondLog->events, IsEmpty());
 }
