@@ -76,7 +76,7 @@ void UiRenderer::DrawCanvas(Canvas& canvas, const Mat4& mvp, bool depthTest) {
 
 void UiRenderer::DrawTree(Transform& node, float alpha) {
   GameObject& o = node.gameObject();
-  if (!o.activeInHierarchy()) return;
+  if (!o.activeInHierarchy() || o.destroyQueued() || o.destroyed()) return;
   RectTransform* rt = o.GetComponent<RectTransform>();
   if (rt && rt->culled()) return;
   if (rt) {

@@ -92,7 +92,7 @@ void UiSystem::LayoutChildren(Transform& parent, const UiRect& parentRect, const
   if (group) {
     std::vector<Vec2> sizes;
     for (Transform* child : parent.children()) {
-      if (!child->gameObject().activeSelf()) continue;
+      if (!child->gameObject().activeSelf() || child->gameObject().destroyQueued()) continue;
       if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) sizes.push_back(rt->sizeDelta);
     }
     arranged = group->Arrange(parentRect, sizes);
@@ -101,7 +101,8 @@ void UiSystem::LayoutChildren(Transform& parent, const UiRect& parentRect, const
   size_t next = 0;
   for (Transform* child : parent.children()) {
     GameObject& o = child->gameObject();
-    if (!o.activeSelf()) continue;
+    // A row destroyed this frame gives up its place at once.
+    if (!o.activeSelf() || o.destroyQueued() || o.destroyed()) continue;
     RectTransform* rt = o.GetComponent<RectTransform>();
     if (!rt) {
       // A plain object in a UI tree passes its parent's rectangle on.

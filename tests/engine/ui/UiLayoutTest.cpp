@@ -121,6 +121,12 @@ TEST_F(UiTree, InventoryRowsCloseTheGapWhenOneIsRemoved) {
   rows[1]->gameObject().SetActive(false);
   ui.Layout();
   ExpectRect(rows[2]->rect(), {0, 1710}, {300, 1810}, "third row moved up into the second's place");
+
+  // A destroyed row leaves at once, though the object lives to the frame's end.
+  rows[1]->gameObject().SetActive(true);
+  scene.Destroy(&rows[0]->gameObject());
+  ui.Layout();
+  ExpectRect(rows[1]->rect(), {0, 1820}, {300, 1920}, "second row at the top");
 }
 
 TEST_F(UiTree, ButtonClickCallsBoundOperationsInOrder) {
