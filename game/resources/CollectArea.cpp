@@ -68,7 +68,11 @@ void CollectArea::DropOne(CollectManager& collectManager, size_t carriedIndex) {
 }
 
 void CollectArea::CollectFromTopofList(CollectManager& collectManager) {
-  if (collectableObjects.empty() || !isCollect) return;
+  if (!isCollect) return;
+  // An object destroyed while it lay on the pile leaves a stale entry; it is
+  // dropped where met so that the pile does not jam.
+  while (!collectableObjects.empty() && !collectableObjects.back()) collectableObjects.pop_back();
+  if (collectableObjects.empty()) return;
   engine::GameObject* top = collectableObjects.back().Get();
   Colleactable* collectable = top ? top->GetComponent<Colleactable>() : nullptr;
   if (!collectable || !collectable->Collect(collectManager)) return;

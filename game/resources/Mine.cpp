@@ -17,8 +17,7 @@ BOTFORGE_REGISTER_COMPONENT(Mine, engine::Field("resourcesPrefav", &Mine::resour
                             engine::Field("ParticleOne", &Mine::ParticleOne),
                             engine::Field("ParticleTwo", &Mine::ParticleTwo),
                             engine::Field("MineSource", &Mine::MineSource), engine::Field("health", &Mine::health),
-                            engine::Field("meshObject", &Mine::meshObject),
-                            engine::Operation("Dig", &Mine::Dig));
+                            engine::Field("meshObject", &Mine::meshObject));
 
 namespace {
 constexpr float kShakeSeconds = 0.15f;

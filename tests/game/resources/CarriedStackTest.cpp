@@ -23,9 +23,11 @@ TEST(CarriedStack, FullStackRefusesAndLeavesTheVolumeEnabled) {
   EXPECT_EQ(extra->transform().position(), engine::Vec3(5.0f, 0.0f, 5.0f));
 }
 
-TEST(CarriedStack, TouchingTwicePicksUpOnce) {
+TEST(CarriedStack, TouchingTwicePicksUpOnceAndTakesAwayItsCompanion) {
   EconomyWorld world;
   Colleactable* ore = world.MakeCollectable(ObjectType::RawIron);
+  const engine::Ref<engine::GameObject> companion = world.scene.CreateObject("Companion");
+  ore->ingot = companion;
 
   EXPECT_TRUE(ore->Collect(*world.stack));
   EXPECT_FALSE(ore->Collect(*world.stack));
@@ -34,6 +36,8 @@ TEST(CarriedStack, TouchingTwicePicksUpOnce) {
   EXPECT_EQ(world.stack->collectedObjects.size(), 1u);
   EXPECT_FALSE(ore->gameObject().GetComponent<engine::BoxCollider>()->enabled());
   EXPECT_EQ(ore->transform().parent(), &world.carrier->transform());
+  world.Step();
+  EXPECT_FALSE(companion);
 }
 
 // Heights count the index in the whole list, not the objects of one kind.
@@ -135,13 +139,13 @@ TEST(CarriedStack, InventoryKeepsOneRowPerCarriedKind) {
   EXPECT_EQ(rows[0].count, 2);
   EXPECT_EQ(RowText(rows[0]), "2");
   EXPECT_EQ(rows[1].count, 1);
-  engine::GameObject* ironRow = rows[0].UiObject.Get();
+  const engine::Ref<engine::GameObject> ironRow = rows[0].UiObject;
 
   world.StandIn(*ironBay);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].objectType, ObjectType::RawCopper);
   world.Step();
-  EXPECT_FALSE(engine::Ref<engine::GameObject>(ironRow));
+  EXPECT_FALSE(ironRow);
 
   world.Carry({ObjectType::RawIron});
   ASSERT_EQ(rows.size(), 2u);

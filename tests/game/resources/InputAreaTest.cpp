@@ -63,18 +63,18 @@ TEST(InputArea, OnlyAFurnaceBayGivesTheBaseScale) {
 TEST(InputArea, TutorialArrowGoesWithTheFifthObject) {
   EconomyWorld world;
   DropArea* bay = world.MakeInputArea(ObjectType::RawIron, 10);
-  engine::GameObject* arrow = world.scene.CreateObject("Arrow");
+  const engine::Ref<engine::GameObject> arrow = world.scene.CreateObject("Arrow");
   bay->_tutorialMode = true;
   bay->_tutorialArrow = arrow;
   world.Carry({ObjectType::RawIron, ObjectType::RawIron, ObjectType::RawIron, ObjectType::RawIron});
   world.StandIn(*bay);
   world.Step();
-  EXPECT_TRUE(engine::Ref<engine::GameObject>(arrow));
+  EXPECT_TRUE(arrow);
 
   world.Carry({ObjectType::RawIron});
   world.StandIn(*bay);
   world.Step();
-  EXPECT_FALSE(engine::Ref<engine::GameObject>(arrow));
+  EXPECT_FALSE(arrow);
   world.StandIn(*bay);  // later drops find nothing to destroy
 }
 

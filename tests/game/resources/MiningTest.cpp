@@ -63,6 +63,7 @@ struct MiningWorld : EconomyWorld {
 TEST(Mining, AMineOfHealthOneGivesOneOreAndGoes) {
   MiningWorld world;
   Mine* mine = world.MakeMine(1);
+  const engine::Ref<Mine> rock(mine);
   world.Enter(*mine);
   EXPECT_TRUE(world.animator->GetBool("isMining"));
   EXPECT_TRUE(world.pickaxe->activeSelf());
@@ -74,7 +75,7 @@ TEST(Mining, AMineOfHealthOneGivesOneOreAndGoes) {
   EXPECT_FALSE(world.pickaxe->activeSelf());
   EXPECT_FALSE(world.player->_mine);
   world.Step();
-  EXPECT_FALSE(engine::Ref<Mine>(mine));
+  EXPECT_FALSE(rock);
   world.player->Mining();  // a late strike digs nothing
   EXPECT_EQ(world.stack->collectedObjects.size(), 1u);
 }

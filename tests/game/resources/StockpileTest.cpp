@@ -43,6 +43,20 @@ TEST(Stockpile, OutputHandsOverItsTopOnePerStepUntilTheStackIsFull) {
   EXPECT_EQ(output->collectableObjects.back().Get(), ingots[9]);
 }
 
+TEST(Stockpile, AnObjectDestroyedOnThePileDoesNotJamIt) {
+  EconomyWorld world;
+  CollectArea* output = world.MakeStockpile(ObjectType::IronIngot, true, 10);
+  std::vector<engine::GameObject*> ingots = Stock(world, *output, 2);
+  world.scene.Destroy(ingots[1]);
+  world.Step();
+
+  world.StandIn(*output);
+
+  EXPECT_TRUE(output->collectableObjects.empty());
+  ASSERT_EQ(world.stack->collectedObjects.size(), 1u);
+  EXPECT_EQ(world.stack->collectedObjects[0]->collectedObject.Get(), ingots[0]);
+}
+
 TEST(Stockpile, InputTakesTheTopmostMatchingObjectsAThirdOfAUnitApart) {
   EconomyWorld world;
   CollectArea* input = world.MakeStockpile(ObjectType::RawIron, false, 10);
