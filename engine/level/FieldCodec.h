@@ -3,7 +3,8 @@
 // loader adds the file, object, component and field to it.
 #pragma once
 #include <array>
-#include <climits>
+#include <limits>
+#include <utility>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -154,17 +155,18 @@ struct FieldCodec<double> {
   static Json Write(const double& v, const ReferenceContext&) { return v; }
 };
 
-template <>
-struct FieldCodec<int> {
+// Integers of any width; a value the field cannot hold is refused, not wrapped.
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr const char* kind = "int";
-  static void Read(int& v, const Json& j, ReferenceContext&) {
+  static void Read(T& v, const Json& j, ReferenceContext&) {
     if (!j.is_number_integer()) throw FieldError("expected an integer");
-    bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(INT_MAX)
-                                       : j.get<int64_t>() >= INT_MIN && j.get<int64_t>() <= INT_MAX;
+    bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                                       : std::in_range<T>(j.get<int64_t>());
     if (!fits) throw FieldError("integer out of range");
-    v = j.get<int>();
+    v = j.get<T>();
   }
-  static Json Write(const int& v, const ReferenceContext&) { return v; }
+  static Json Write(const T& v, const ReferenceContext&) { return v; }
 };
 
 template <>

@@ -49,7 +49,8 @@ TEST_F(LevelTest, CheckListsEveryProblemWithFileLineObjectComponentAndField) {
            kBad + "wrong-types.json:8: object \"a\", component \"Probe\", field \"slots\": [1]: count: expected an integer",
            kBad + "wrong-types.json:9: object \"a\", component \"Probe\", field \"corners\": expected a list of 2",
            kBad + "wrong-types.json:10: object \"a\", component \"Probe\", field \"flag\": expected true or false",
-           kBad + "wrong-types.json:11: object \"a\", component \"Probe\", field \"target\": expected a reference {\"ref\": \"<id>\"}"}},
+           kBad + "wrong-types.json:11: object \"a\", component \"Probe\", field \"target\": expected a reference {\"ref\": \"<id>\"}",
+           kBad + "wrong-types.json:12: object \"a\", component \"Probe\", field \"numbers\": [1]: integer out of range"}},
       {"missing-reference.json",
        {
            kBad + "missing-reference.json:5: object \"a\", component \"Probe\", field \"target\": no object with id \"nobody\"",
