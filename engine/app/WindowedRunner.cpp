@@ -71,11 +71,16 @@ class WindowSystems {
   explicit WindowSystems(std::shared_ptr<GlRenderer> renderer) : renderer_(std::move(renderer)) {}
 
   void Attach(Scene& scene) {
-    auto source = std::make_unique<SdlInputSource>();
-    input_ = source.get();
-    input_->SetWindowSize(size_);
     InputSystem& inputSystem = scene.RequireSystem<InputSystem>();
-    inputSystem.SetSource(std::move(source));
+    // A scene that already has a source plays a script (--input FILE); the
+    // window's own devices feed every other scene.
+    input_ = nullptr;
+    if (!inputSystem.source()) {
+      auto source = std::make_unique<SdlInputSource>();
+      input_ = source.get();
+      input_->SetWindowSize(size_);
+      inputSystem.SetSource(std::move(source));
+    }
     inputSystem.SetScreenSize(size_);
     UiSystem& ui = scene.RequireSystem<UiSystem>();
     ui.SetScreenSize(size_);
@@ -162,6 +167,8 @@ int RunWindowed(const AppOptions& options, SceneManager& scenes) {
     Rumble rumble;
     Vibration::SetBackend([&rumble] { rumble.Pulse(); });
     Inspector inspector(window, context);
+    // BOTFORGE_INSPECTOR=1 opens it from the start (screenshots of it, say).
+    if (const char* open = SDL_getenv("BOTFORGE_INSPECTOR"); open && std::string(open) == "1") inspector.Toggle();
 
     WindowSystems systems(renderer);
     systems.Resize(nullptr, DrawableSize(window));
