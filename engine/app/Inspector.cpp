@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/level/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
@@ -118,7 +119,9 @@ void Inspector::Draw(Scene& scene, const RenderStats& stats, float frameSeconds)
       ImGui::TextDisabled("%s | %s | %zu objects", stats.glRenderer.c_str(), scene.name().c_str(), scene.objects().size());
       ImGui::Separator();
       ImGui::BeginChild("tree", ImVec2(0, 260), true);
-      for (GameObject* root : scene.RootObjects()) DrawTree(*root);
+      std::vector<GameObject*> roots = scene.RootObjects();
+      if (!selected_ && !roots.empty()) selected_ = roots.front();
+      for (GameObject* root : roots) DrawTree(*root);
       ImGui::EndChild();
       DrawSelection();
     }

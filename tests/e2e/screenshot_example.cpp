@@ -46,7 +46,9 @@ class ExampleScreenshot : public ::testing::Test {
     fs::create_directories(dir);
     file_ = new std::string((dir / "example.png").string());
     std::string output;
-    status_ = RunCommand("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 720x1280x24' " + std::string(BOTFORGE_BINARY) +
+    // Leak checks stay off for the windowed child: the system's GL and D-Bus
+    // libraries keep allocations past exit (headless runs check ours).
+    status_ = RunCommand("ASAN_OPTIONS=${ASAN_OPTIONS}:detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 720x1280x24' " + std::string(BOTFORGE_BINARY) +
                       " --level content/levels/example.json --screenshot " + *file_ + " --frames 30",
                   output);
     log_ = new std::string(output);
