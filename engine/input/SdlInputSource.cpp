@@ -47,8 +47,15 @@ float StickAxis(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.
 
 }  // namespace
 
+SdlInputSource::SdlInputSource() {
+  // In a window, game controllers report themselves once their subsystem is
+  // up (SDL counts the inits); a pad is optional, so failure is no error.
+  if (SDL_WasInit(SDL_INIT_VIDEO)) gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
 SdlInputSource::~SdlInputSource() {
   for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+  if (gamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 Vec2 SdlInputSource::FromWindowPixels(float x, float y) const { return {x, windowSize_.y - y}; }

@@ -5,7 +5,8 @@
 // down) both become pixels with y up, using the window size set here.
 // SDL's mouse events that mirror touches, and touch events that mirror the
 // mouse, are dropped, so a finger is never seen twice. Game controllers are
-// opened when SDL reports them; their left stick feeds the stick.
+// opened when SDL reports them (in a window, the source brings up SDL's
+// controller subsystem); their left stick feeds the stick.
 #pragma once
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace engine {
 
 class SdlInputSource : public InputSource {
  public:
-  SdlInputSource() = default;
+  SdlInputSource();
   ~SdlInputSource() override;
 
   void SetWindowSize(const Vec2& pixels) { windowSize_ = pixels; }
@@ -37,6 +38,7 @@ class SdlInputSource : public InputSource {
   std::vector<void*> controllers_;
   Vec2 windowSize_{720.0f, 1280.0f};
   Vec2 stick_{0.0f};
+  bool gamepads_ = false;  // this source brought up SDL's controller subsystem
 };
 
 }  // namespace engine
