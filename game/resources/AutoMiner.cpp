@@ -21,8 +21,10 @@ constexpr float kRestBeforeReturn = 6.0f;  // the return starts timer - 6 s afte
 void AutoMiner::Start() { engine::StartRoutine(*this, Mine()); }
 
 engine::Routine AutoMiner::Mine() {
-  // A full stockpile ends the cycling for good: nothing begins it again.
-  if (static_cast<int>(collectArea->collectableObjects.size()) >= collectArea->maxCount) co_return;
+  // A full stockpile pauses the miner until the player has taken some away
+  // (the stockpile calls no producer back, so the miner looks again).
+  while (static_cast<int>(collectArea->collectableObjects.size()) >= collectArea->maxCount)
+    co_await engine::Wait(kFullPileRecheck);
 
   engine::Ref<AutoMiner> self(this);
   engine::Tweens::MoveTo(mineCraft->transform(), mineCartEndPoint->transform().position(), kTripSeconds)

@@ -23,6 +23,7 @@ class AutoMiner : public engine::Component {
   void Start() override;
 
   static constexpr float kTripSeconds = 3.0f;
+  static constexpr float kFullPileRecheck = 0.5f;
 
  private:
   engine::Routine Mine();

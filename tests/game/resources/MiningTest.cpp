@@ -223,11 +223,24 @@ TEST(AutoMining, ATimerOfTenGivesACycleOfSevenSeconds) {
   EXPECT_EQ(world.pile->collectableObjects.size(), 2u);  // about every 7 s
 }
 
-TEST(AutoMining, AFullStockpileEndsTheCycling) {
-  CartWorld world(10.0f, 0);
+TEST(AutoMining, AFullStockpilePausesTheCartUntilOreIsTaken) {
+  CartWorld world(10.0f, 1);
+  // The second trip began before the first ore had landed: the limit is
+  // looked at when a trip begins.
+  world.Run(16.5f);
+  ASSERT_EQ(world.pile->collectableObjects.size(), 2u);
   world.Run(8.0f);
-  EXPECT_NEAR(world.CartX(), 0.0f, kTolerance);
+  EXPECT_LT(world.CartX(), 0.01f);  // waiting at home
+  EXPECT_EQ(world.pile->collectableObjects.size(), 2u);
+
+  world.StandIn(*world.pile);
+  world.Step();
+  world.StandIn(*world.pile);
   EXPECT_TRUE(world.pile->collectableObjects.empty());
+  world.Run(1.5f);
+  EXPECT_GT(world.CartX(), 0.5f);  // out again
+  world.Run(7.0f);
+  EXPECT_EQ(world.pile->collectableObjects.size(), 1u);
 }
 
 }  // namespace
