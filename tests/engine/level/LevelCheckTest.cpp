@@ -80,6 +80,13 @@ TEST_F(LevelTest, CheckListsEveryProblemWithFileLineObjectComponentAndField) {
            kBad + "structure.json:10: object \"e\", field \"layer\": unknown layer \"Playr\" (did you mean \"Player\"?)",
            kBad + "structure.json:10: object \"e\", field \"scale\": expected an array of 3 numbers",
            kBad + "structure.json:11: object \"#6\": expected an object"}},
+      {"template-layer.json",
+       {kBad + "template-layer.json:4: object \"crate\", field \"template\": template \"Crate\" uses layer \"Ore\", "
+               "which this level does not list",
+        kBad + "template-layer.json:6: object \"b\", component \"Probe\", field \"mover\": object \"crate/lid\" has no "
+               "FastMover",
+        kBad + "template-layer.json:7: object \"b\", component \"Probe\", field \"target\": no object with id "
+               "\"crate/nothing\""}},
       {"too-deep.json", {kBad + "too-deep.json:4: values nest deeper than 128 levels"}},
       {"broken-template.json",
        {kBad + "broken-template.json:3: object \"a\", field \"template\": template \"Broken\" is not valid",
