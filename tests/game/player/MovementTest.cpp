@@ -129,6 +129,34 @@ TEST(CharacterMovementControllerAlone, WithoutABodyReadsStillAndDeactivates) {
   EXPECT_FALSE(mover->enabled());
 }
 
+// A character of its own kind: its OnHold is the one the input calls.
+class Hopper : public ArcadeIdlePlayer {
+ public:
+  int holds = 0;
+
+ protected:
+  void OnHold() override { ++holds; }
+};
+
+TEST_F(TouchPath, DriverSubscribesTheOverridesAndLeavesWhenDestroyed) {
+  scene.BeginBatch();
+  engine::GameObject* o = Body({5, 0, 5});
+  auto* in = o->AddComponent<JoystickInput>();
+  auto* moveController = o->AddComponent<CharacterMovementController>();
+  auto* hopper = o->AddComponent<Hopper>();
+  scene.EndBatch();
+  script->TouchDown(At(1), 0, {300, 300}).TouchMove(At(2), 0, {340, 300});
+  Frames(4);
+  EXPECT_EQ(hopper->holds, 3);
+  EXPECT_EQ(moveController->targetDirection, Vec3(0.0f)) << "the base OnHold is not called";
+  EXPECT_EQ(in->OnHold().subscriberCount(), 1u);
+  scene.Destroy(hopper);
+  Frames(1);
+  EXPECT_EQ(in->OnDown().subscriberCount(), 0u);
+  EXPECT_EQ(in->OnHold().subscriberCount(), 0u);
+  EXPECT_EQ(in->OnRelease().subscriberCount(), 0u);
+}
+
 class StickPath : public test::PlayerWorld {
  protected:
   void SetUp() override { Ground(); }
