@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  bool asTemplate = size > 0 && data[size - 1] == '\n' && size % 2 == 0;  // both kinds, from the same corpus
+  // Both kinds from one corpus: an input that starts with a space is a template.
+  bool asTemplate = size > 0 && data[0] == ' ';
   engine::LevelProblems problems;
   engine::LevelDocumentPtr doc = engine::LevelReader::ReadText(
       text, "fuzz.json", asTemplate ? engine::LevelDocument::Kind::Template : engine::LevelDocument::Kind::Level,
