@@ -57,6 +57,11 @@ bool StartScene(SceneManager& scenes, const AppOptions& options, const AppHooks&
     if (!loaded) error = "botforge: cannot start level " + options.level;
     return loaded;
   }
+  if (scenes.sceneList().count() > 0) {
+    if (scenes.LoadScene(0)) return true;
+    error = "botforge: cannot start the first level";
+    return false;
+  }
   scenes.SetScene(hooks.makeDefaultScene ? hooks.makeDefaultScene(options) : std::make_unique<Scene>());
   if (!scenes.scene()) {
     error = "botforge: the game made no start scene";
@@ -90,7 +95,7 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     std::fprintf(stderr, "botforge: --autoplay is not available yet; running without it\n");
 
   Random::InitState(SeedFor(options));
-  SceneManager scenes;
+  SceneManager scenes(hooks.content);
   scenes.onSceneLoaded = [&](Scene& scene) {
     // The time scale is the game's, not the level's: it outlives a level change.
     if (Scene* previous = scenes.scene()) scene.clock().SetTimeScale(previous->clock().timeScale());

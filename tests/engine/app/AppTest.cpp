@@ -13,6 +13,7 @@
 
 using engine::AppOptions;
 using engine::CommandLine;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -109,8 +110,20 @@ class Probe : public engine::Component {
 };
 BOTFORGE_REGISTER_COMPONENT(Probe, engine::Field("count", &Probe::count), engine::Field("label", &Probe::label));
 
+// A content folder whose scene list is empty, so the code scene is the start.
+std::filesystem::path NoLevels() {
+  static const std::filesystem::path folder = [] {
+    auto dir = std::filesystem::temp_directory_path() / "botforge-app-no-levels" / "content";
+    std::filesystem::create_directories(dir / "levels");
+    std::ofstream(dir / "levels" / "build.json") << R"({"levels": []})";
+    return dir;
+  }();
+  return folder;
+}
+
 engine::AppHooks ProbeScene() {
   engine::AppHooks hooks;
+  hooks.content = engine::ContentRoot(NoLevels());
   hooks.makeDefaultScene = [](const AppOptions&) {
     auto scene = std::make_unique<engine::Scene>();
     auto* root = scene->CreateObject("root");
@@ -158,6 +171,24 @@ TEST_F(HeadlessRun, RunsTheFramesAndDumpsEveryObjectWithItsFields) {
   EXPECT_EQ(probe["type"], "Probe");
   EXPECT_EQ(probe["fields"]["count"], 67);
   EXPECT_EQ(probe["fields"]["label"], "probe");
+}
+
+TEST_F(HeadlessRun, WithoutALevelTheFirstLevelOfTheSceneListStarts) {
+  fs::path content = dir / "content";
+  fs::create_directories(content / "levels");
+  std::ofstream(content / "levels" / "build.json") << R"({"levels": ["levels/first.json", "levels/second.json"]})";
+  std::ofstream(content / "levels" / "first.json")
+      << R"({"name": "first", "objects": [{"id": "p", "name": "probe", "components": [{"type": "Probe"}]}]})";
+  std::ofstream(content / "levels" / "second.json") << R"({"name": "second"})";
+  engine::AppHooks hooks = ProbeScene();
+  hooks.content = engine::ContentRoot(content);
+  std::string dump = (dir / "out.json").string();
+  ASSERT_EQ(RunBotforge({"--headless", "--seconds", "0.5", "--dump", dump.c_str()}, hooks), 0);
+  std::ifstream in(dump);
+  engine::Json json = engine::Json::parse(in);
+  EXPECT_EQ(json["scene"], "first");
+  EXPECT_EQ(json["buildIndex"], 0);
+  EXPECT_EQ(seen.frames, 30) << "the level's probe ran, not the code scene's";
 }
 
 TEST_F(HeadlessRun, TheSeedRepeatsEveryDraw) {
