@@ -1,6 +1,27 @@
 #include "engine/level/LevelProblem.h"
 
+#include <cstdio>
+
 namespace engine {
+
+// A name taken from a file may hold line breaks or terminal escapes; a
+// problem stays one line and prints them as JSON-style escapes.
+static std::string OneLine(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c < 0x20 || c == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
 
 std::string LevelProblem::ToString() const {
   std::string out = file;
@@ -15,7 +36,7 @@ std::string LevelProblem::ToString() const {
   add("component", component);
   add("field", field);
   if (!where.empty()) out += where + ": ";
-  return out + message;
+  return OneLine(out + message);
 }
 
 }  // namespace engine

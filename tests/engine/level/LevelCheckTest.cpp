@@ -87,6 +87,8 @@ TEST_F(LevelTest, CheckListsEveryProblemWithFileLineObjectComponentAndField) {
                "FastMover",
         kBad + "template-layer.json:7: object \"b\", component \"Probe\", field \"target\": no object with id "
                "\"crate/nothing\""}},
+      {"control-characters.json",
+       {kBad + "control-characters.json:3: object \"a\\nb\", component \"Mvr\\u001b[2J\": unknown component type"}},
       {"too-deep.json", {kBad + "too-deep.json:4: values nest deeper than 128 levels"}},
       {"broken-template.json",
        {kBad + "broken-template.json:3: object \"a\", field \"template\": template \"Broken\" is not valid",
