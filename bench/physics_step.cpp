@@ -77,6 +77,27 @@ void BM_PhysicsStep(benchmark::State& state) {
 
 BENCHMARK(BM_PhysicsStep)->RangeMultiplier(2)->Range(500, 4000)->Unit(benchmark::kMicrosecond)->Complexity();
 
+// Short casts through the same field, as particle effects make them: a
+// particle's move of one frame (0.2 m) as a ray and as a 5 cm sphere.
+void BM_Casts(benchmark::State& state, bool sphere) {
+  Field field(2000);
+  for (int i = 0; i < 10; ++i) field.Step();
+  int64_t hits = 0, casts = 0;
+  uint32_t seed = 1;
+  for (auto _ : state) {
+    seed = seed * 1664525u + 1013904223u;
+    const float x = static_cast<float>(seed % 9000u) / 100.0f, z = static_cast<float>((seed >> 12) % 9000u) / 100.0f;
+    engine::RaycastHit hit;
+    const bool found = sphere ? field.world.SphereCast(Vec3(x, 0.0f, z), 0.05f, Vec3(1, 0, 0), 0.2f, hit, ~0u, true)
+                              : field.world.Raycast(Vec3(x, 0.0f, z), Vec3(1, 0, 0), 0.2f, hit, ~0u, true);
+    hits += found ? 1 : 0;
+    ++casts;
+  }
+  state.counters["hit_fraction"] = static_cast<double>(hits) / static_cast<double>(casts);
+}
+BENCHMARK_CAPTURE(BM_Casts, Raycast, false)->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(BM_Casts, SphereCast, true)->Unit(benchmark::kNanosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
