@@ -253,3 +253,20 @@ TEST_F(TriggerReports, VolumeParentedOntoABodyTravelsWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Changing a volume rebuilds it in Bullet; the overlap itself carries on.
+TEST_F(TriggerReports, ResizedVolumeKeepsItsOverlapUntilItNoLongerReaches) {
+  auto* zone = Box("zone", Vec3(0, 0, 0), Vec3(4.0f), true);
+  auto* log = zone->gameObject().AddComponent<TriggerLog>();
+  Ball("ball", Vec3(1.5f, 0, 0), 0.25f);
+  Steps(1);
+  zone->SetSize(Vec3(3.5f));  // still reaches the ball
+  Steps(1);
+  zone->size = Vec3(2.0f);  // written directly, as a loader or inspector does
+  Steps(1);
+  EXPECT_THAT(log->events, ElementsAre("Enter:ball", "Stay:ball", "Exit:ball"));
+}
+
+}  // namespace
