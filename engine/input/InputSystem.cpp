@@ -11,9 +11,9 @@ namespace {
 InputSystem* currentSystem = nullptr;
 }
 
-InputSystem::InputSystem() { currentSystem = this; }
+InputSystem::InputSystem() = default;
 
-InputSystem::InputSystem(std::unique_ptr<InputSource> source) : source_(std::move(source)) { currentSystem = this; }
+InputSystem::InputSystem(std::unique_ptr<InputSource> source) : source_(std::move(source)) {}
 
 InputSystem::~InputSystem() {
   if (currentSystem == this) currentSystem = nullptr;

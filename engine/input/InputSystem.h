@@ -6,8 +6,8 @@
 // The source is swappable: SdlInputSource in a window, ScriptedInputSource
 // headless (--input FILE) and in tests. Without a source nothing is pressed.
 //
-// The most recently polled (or created) system is the one the static Input
-// functions read.
+// The most recently polled system is the one the static Input functions
+// read (a scene being built in the background takes over at its first frame).
 #pragma once
 #include <memory>
 #include <vector>
