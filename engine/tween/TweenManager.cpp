@@ -1,6 +1,7 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/math/Rotation.h"
 #include "engine/scene/Scene.h"
@@ -132,14 +133,18 @@ void TweenManager::Step(uint32_t slot, float dt) {
   } else {
     t->elapsed += dt;
     // The tolerance lets 50 frames of 0.02 s (a float a little under 0.02) end a 1 s tween.
-    while (t->elapsed + kEndTolerance >= t->duration) {
-      if (t->loops >= 0 && t->completedLoops + 1 >= t->loops) {
+    if (t->elapsed + kEndTolerance >= t->duration) {
+      // Whole loops passed this frame, counted at once (a very short loop may pass thousands).
+      const double passed = std::floor((t->elapsed + kEndTolerance) / t->duration);
+      const double left = t->loops < 0 ? passed + 1.0 : static_cast<double>(t->loops - t->completedLoops - 1);
+      if (passed > left) {
         finished = true;
-        break;
+      } else {
+        t->elapsed = std::max(0.0, t->elapsed - passed * t->duration);
+        // Endless loops keep only the parity a yoyo needs.
+        const int64_t total = static_cast<int64_t>(t->completedLoops) + static_cast<int64_t>(passed);
+        t->completedLoops = static_cast<int>(t->loops < 0 ? total % 2 : total);
       }
-      t->elapsed -= t->duration;
-      // Endless loops keep only the parity a yoyo needs.
-      t->completedLoops = t->loops < 0 ? (t->completedLoops + 1) % 2 : t->completedLoops + 1;
     }
     if (finished) {
       fraction = EndFraction(*t);

@@ -141,6 +141,20 @@ TEST_F(TweenTest, LoopsRestartOrYoyo) {
   EXPECT_EQ(endlessDone, 0);
 }
 
+TEST_F(TweenTest, ManyLoopsPassingInOneFrameAreCountedAtOnce) {
+  // A loop far shorter than a frame: millions of loops a frame, counted without a walk.
+  float value = 0;
+  int done = 0;
+  auto forever = Tweens::Float(*object, [] { return 0.0f; }, [&](float v) { value = v; }, 1.0f, 1e-9f)
+                     .SetLoops(-1, LoopType::Yoyo);
+  Tweens::Float(*object, [] { return 0.0f; }, [](float) {}, 1.0f, 1e-4f).SetLoops(3).OnComplete([&] { ++done; });
+  Simulate(scene, 0.5f);
+  EXPECT_TRUE(forever.IsActive());
+  EXPECT_GE(value, 0.0f);
+  EXPECT_LE(value, 1.0f);
+  EXPECT_EQ(done, 1);
+}
+
 TEST_F(TweenTest, DelayHoldsTheStartAndTheStartValue) {
   tr.SetPosition(Vec3(0.0f));
   Tweens::MoveTo(tr, Vec3(2, 0, 0), 1.0f).SetDelay(0.5f).SetEase(Ease::Linear);
