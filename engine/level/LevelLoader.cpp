@@ -2,6 +2,7 @@
 
 #include "engine/level/LevelBuilder.h"
 #include "engine/level/LevelReader.h"
+#include "engine/level/SceneList.h"
 
 namespace engine {
 
@@ -23,7 +24,27 @@ LevelLoad LevelLoader::Load(const std::filesystem::path& file, int buildIndex) {
   return Build(*level, buildIndex);
 }
 
+// A scene list (content/levels/build.json) is checked with every level it names.
+static bool IsSceneList(const std::filesystem::path& file) {
+  return file.filename() == "build.json";
+}
+
+static int CheckSceneList(const std::filesystem::path& file, std::ostream& err) {
+  LevelProblems problems;
+  ContentRoot content = ContentRoot::For(file);
+  SceneList list = SceneList::ReadFile(file, content, problems);
+  for (int i = 0; i < list.count(); ++i)
+    if (!list.PathOf(i).empty()) LevelLoader::Read(list.PathOf(i), problems);
+  if (problems.empty()) {
+    err << ContentRoot::Display(file) << ": ok (" << list.count() << " levels)\n";
+    return 0;
+  }
+  for (auto& p : problems) err << p.ToString() << "\n";
+  return LevelLoader::kProblemExitCode;
+}
+
 int LevelLoader::RunCheck(const std::filesystem::path& file, std::ostream& err) {
+  if (IsSceneList(file)) return CheckSceneList(file, err);
   LevelProblems problems;
   LevelDocumentPtr level = Read(file, problems);
   if (level) {

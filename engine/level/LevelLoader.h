@@ -32,6 +32,7 @@ class LevelLoader {
   static LevelLoad Load(const std::filesystem::path& file, int buildIndex = -1);
 
   // botforge --check FILE: every problem one per line on err; 0 if clean, else 2.
+  // A scene list (build.json) is checked with every level it names.
   static int RunCheck(const std::filesystem::path& file, std::ostream& err);
   static constexpr int kProblemExitCode = 2;
 };

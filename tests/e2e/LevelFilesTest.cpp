@@ -61,6 +61,8 @@ TEST_F(LevelFilesTest, EveryLevelOfTheSceneListPassesTheCheck) {
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors, "content/" + level.get<std::string>() + ": ok\n");
   }
+  Outcome all = Botforge("--check content/levels/build.json");
+  EXPECT_EQ(all.exitCode, 0) << all.errors;
 }
 
 TEST_F(LevelFilesTest, TheExampleLevelRunsHeadlessAndItsDumpHoldsTheAuthoredValues) {

@@ -118,3 +118,10 @@ TEST_F(LevelTest, AFileWithAProblemBuildsNothing) {
   EXPECT_EQ(load.problems.size(), 3u);
   EXPECT_EQ(Probe::alive, before);
 }
+
+TEST_F(LevelTest, CheckOfTheSceneListChecksEveryLevelItNames) {
+  std::ostringstream err;
+  EXPECT_EQ(LevelLoader::RunCheck(Corpus("levels/build.json"), err), LevelLoader::kProblemExitCode);
+  EXPECT_EQ(err.str(), kBad + "unknown-field.json:5: object \"a\", component \"Mover\", field \"sped\": unknown field "
+                              "(did you mean \"speed\"?)\n");
+}
