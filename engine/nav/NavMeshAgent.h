@@ -73,6 +73,9 @@ class NavMeshAgent : public Component {
   bool stopped_ = false;
   float appliedSpeed_ = -1.0f;
   bool appliedStopped_ = false;
+  AvoidanceQuality appliedQuality_ = AvoidanceQuality::Medium;
+  bool appliedWalking_ = false;
+  bool walking() const { return !stopped_ && hasDestination_; }
   Vec3 lastWritten_{0.0f};
   mutable float cachedRemaining_ = -1.0f;
 };

@@ -237,14 +237,19 @@ void NavMeshSystem::ApplyParameters(NavMeshAgent& agent) {
   p.collisionQueryRange = p.radius * settings_.collisionQueryRadii;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 2.0f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-  if (agent.avoidanceQuality != AvoidanceQuality::None) {
+  // An agent that stands (no destination, or stopped) steers nothing: the
+  // others still avoid it and bump it, but it costs no velocity sampling.
+  if (agent.walking())
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  if (agent.walking() && agent.avoidanceQuality != AvoidanceQuality::None) {
     p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(agent.avoidanceQuality) - 1);
   }
   crowd_->updateAgentParameters(agent.crowdIndex_, &p);
   agent.appliedSpeed_ = agent.speed;
   agent.appliedStopped_ = agent.stopped_;
+  agent.appliedQuality_ = agent.avoidanceQuality;
+  agent.appliedWalking_ = agent.walking();
   if (agent.stopped_) {
     // Halt at once rather than braking over several steps.
     dtCrowdAgent* a = crowd_->getEditableAgent(agent.crowdIndex_);
@@ -311,7 +316,19 @@ void NavMeshSystem::SyncBeforeStep(NavMeshAgent& agent) {
   const Vec3 position = agent.transform().position();
   const Vec3 moved = position - agent.lastWritten_;
   if (glm::dot(moved, moved) > kWarpDistanceSqr) agent.Warp(position);
-  if (agent.speed != agent.appliedSpeed_ || agent.stopped_ != agent.appliedStopped_) ApplyParameters(agent);
+  if (agent.speed != agent.appliedSpeed_ || agent.stopped_ != agent.appliedStopped_ ||
+      agent.avoidanceQuality != agent.appliedQuality_ || agent.walking() != agent.appliedWalking_)
+    ApplyParameters(agent);
+  if (!agent.updatePosition) {
+    // The object leads: whatever pushed the agent, it stands where its object is.
+    dtCrowdAgent* a = crowd_->getEditableAgent(agent.crowdIndex_);
+    if (dtVdist2DSqr(a->npos, &position.x) > kWarpDistanceSqr) {
+      a->npos[0] = position.x;
+      a->npos[2] = position.z;
+      a->corridor.reset(a->corridor.getFirstPoly(), a->npos);
+      dtVset(a->vel, 0, 0, 0);
+    }
+  }
 }
 
 void NavMeshSystem::SyncAfterStep(NavMeshAgent& agent, float dt) {

@@ -1,6 +1,7 @@
 #include "game/combat/AIManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/level/ComponentRegistry.h"
 #include "engine/math/Random.h"
@@ -106,6 +107,9 @@ void AIManager::TurnToward(const Vec3& targetPosition) {
   Vec3 flat = targetPosition - transform().position();
   flat.y = 0.0f;
   if (engine::IsZero(flat)) return;  // no direction to face
+  const engine::Quat current = transform().rotation();
+  const engine::Quat look = engine::LookRotation(flat);
+  if (std::abs(glm::dot(current, look)) > 1.0f - 1e-7f) return;  // already facing it
   const float t = std::min(2.0f * scene().clock().deltaTime(), 1.0f);
-  transform().SetRotation(engine::Slerp(transform().rotation(), engine::LookRotation(flat), t));
+  transform().SetRotation(engine::Slerp(current, look, t));
 }

@@ -193,3 +193,19 @@ TEST(NavMeshBuild, NothingSolidGivesNoMeshAndAgentsStayPut) {
   EXPECT_FALSE(a->hasPath());
   EXPECT_EQ(o->transform().position(), Vec3(0.0f));
 }
+
+TEST_F(NavWorld, AnAgentThatFollowsItsObjectStandsFirmAndIsWalkedAround) {
+  NavMeshAgent* post = Agent({0, 0, 0});
+  post->updatePosition = false;
+  post->radius = 0.6f;
+  NavMeshAgent* walker = Agent({-6, 0, 0.1f});
+  walker->SetDestination({6, 0, 0.1f});
+  float closest = 100.0f;
+  for (int i = 0; i < 250; ++i) {
+    scene.Frame(kStep);
+    closest = std::min(closest, Flat(walker->transform().position(), {0, 0, 0}));
+  }
+  EXPECT_EQ(post->transform().position(), Vec3(0.0f));
+  EXPECT_GT(closest, 0.8f);  // radii 0.6 + 0.4, a little overlap allowed
+  EXPECT_LT(Flat(walker->transform().position(), {6, 0, 0.1f}), 0.5f);
+}
