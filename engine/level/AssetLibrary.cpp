@@ -106,7 +106,14 @@ std::shared_ptr<const void> AssetLibrary::Load(const Kind& kind, const Json& ref
     std::string key = kind.name + "#" + reference.dump();
     if (auto it = cache_.find(key); it != cache_.end()) return it->second.asset;
     AssetSource source{"", {}, &reference, &content, this};
-    auto asset = kind.load(source);
+    std::shared_ptr<const void> asset;
+    try {
+      asset = kind.load(source);
+    } catch (const AssetError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw AssetError(std::string("inline ") + kind.name + ": " + e.what());
+    }
     if (!asset) throw AssetError("the " + kind.name + " loader made nothing");
     cache_[key] = {asset, reference};
     references_[asset.get()] = reference;
