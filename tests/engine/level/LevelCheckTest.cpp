@@ -60,7 +60,8 @@ TEST_F(LevelTest, CheckListsEveryProblemWithFileLineObjectComponentAndField) {
        {
            kBad + "missing-files.json:3: object \"a\", field \"template\": missing template \"Nope\" (no content/templates/Nope.json)",
            kBad + "missing-files.json:5: object \"b\", component \"Probe\", field \"note\": missing note \"absent\" (no content/notes/absent.txt)",
-           kBad + "missing-files.json:6: object \"b\", component \"Probe\", field \"spawn\": missing template \"templates/Gone.json\""}},
+           kBad + "missing-files.json:6: object \"b\", component \"Probe\", field \"spawn\": missing template \"templates/Gone.json\"",
+           kBad + "missing-files.json:7: object \"b\", component \"Probe\", field \"sharedNote\": note \"templates/Crate.json\" must be a .txt file"}},
       {"escapes.json",
        {
            kBad + "escapes.json:4: object \"a\", component \"Probe\", field \"note\": path \"../../secret.txt\" leaves content/",
