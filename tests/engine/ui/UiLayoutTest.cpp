@@ -4,11 +4,14 @@
 
 #include <map>
 
+#include "engine/input/InputState.h"
+#include "engine/input/VirtualJoystick.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ImageFill.h"
+#include "engine/ui/JoystickVisual.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -175,6 +178,39 @@ TEST_F(UiTree, ScaledElementIsClickedWhereItIsDrawn) {
   ui.PointerDown(p);
   ui.PointerUp(p);
   EXPECT_EQ(target->opened, 1);
+}
+
+TEST_F(UiTree, StickVisualFollowsTheFingerAndHidesOnRelease) {
+  auto* stick = scene.CreateObject("stick")->AddComponent<VirtualJoystick>();
+  RectTransform* area = Element("joystick", &canvasObject->transform(), {300, 300});
+  RectTransform* background = Element("background", &area->transform(), {200, 200});
+  RectTransform* handle = Element("handle", &background->transform(), {80, 80});
+  auto* visual = area->gameObject().AddComponent<JoystickVisual>();
+  visual->joystick = stick;
+  visual->background = background;
+  visual->handle = handle;
+
+  InputState input;
+  auto finger = [&](InputEvent::Type type, Vec2 at) {
+    input.Advance({InputEvent{type, 0, Key::None, at}});
+    stick->Read(input, {720, 1280});
+    ui.Layout();
+  };
+  finger(InputEvent::Type::TouchDown, {120, 300});
+  finger(InputEvent::Type::TouchMove, {180, 300});
+  ASSERT_TRUE(stick->held());
+  // Pixels over the canvas scale (2/3 at 720 x 1280) give canvas units.
+  EXPECT_NEAR(background->rect().center().x, 180.0f, 1e-3f);
+  EXPECT_NEAR(background->rect().center().y, 450.0f, 1e-3f);
+  EXPECT_NEAR(handle->rect().center().x, 270.0f, 1e-3f);
+  EXPECT_EQ(background->rect().size(), Vec2(200, 200));
+  EXPECT_FALSE(background->culled());
+
+  finger(InputEvent::Type::TouchUp, {180, 300});
+  finger(InputEvent::Type::MouseMove, {180, 300});
+  EXPECT_FALSE(stick->held());
+  EXPECT_TRUE(background->culled());
+  EXPECT_TRUE(handle->culled());
 }
 
 namespace {
