@@ -170,7 +170,13 @@ AnimationGraph ReadGraph(const json& j) {
 std::shared_ptr<const AnimationGraph> LoadGraphAsset(const AssetSource& source) {
   json j = source.json ? *source.json : source.ParseJson();
   std::string name = source.name.empty() ? source.path.stem().string() : source.name;
-  return AnimationGraph::FromJson(j, name);
+  try {
+    return AnimationGraph::FromJson(j, name);
+  } catch (const AssetError& e) {
+    // Name the graph's own file; the level names the field that asked for it.
+    if (source.path.empty()) throw;
+    throw AssetError(source.DisplayName() + ": " + e.what());
+  }
 }
 
 }  // namespace

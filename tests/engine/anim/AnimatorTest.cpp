@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -226,6 +229,36 @@ TEST(AnimationGraphFile, PlayerGraphOfTheGameLoads) {
   const auto& mining = graph->states[static_cast<size_t>(graph->FindState("Mining"))].clip;
   ASSERT_FALSE(mining.events.empty());
   EXPECT_EQ(mining.events[0].operation, "Mining");
+}
+
+}  // namespace
+
+namespace {
+
+// Graphs load by name from the content folder; a bad one names its own file.
+TEST(AnimationGraphFile, LoadsByNameAndNamesItsFileWhenBad) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("botforge-anim-" + std::to_string(::getpid()));
+  fs::create_directories(root / "animations");
+  std::ofstream(root / "animations" / "Wave.json") << R"({ "states": [ { "name": "Wave" } ] })";
+  std::ofstream(root / "animations" / "Broken.json") << R"({ "states": [ { "name": "A", "speed": "fast" } ] })";
+  engine::AssetLibrary& library = engine::AssetLibrary::Instance();
+  const engine::ContentRoot previous = library.content();
+  library.SetContent(engine::ContentRoot(root));
+
+  auto wave = library.Load<AnimationGraph>(json("Wave"));
+  EXPECT_EQ(wave->name, "Wave");
+  EXPECT_EQ(wave->states.at(0).name, "Wave");
+  try {
+    library.Load<AnimationGraph>(json("Broken"));
+    ADD_FAILURE() << "a bad graph loaded";
+  } catch (const engine::AssetError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("Broken.json: states: [0]: speed: expected a number"), std::string::npos) << message;
+  }
+  library.SetContent(previous);
+  library.Clear();
+  fs::remove_all(root);
 }
 
 }  // namespace
