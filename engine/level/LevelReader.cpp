@@ -652,13 +652,19 @@ LevelDocumentPtr LevelReader::ReadFile(const fs::path& file, LevelDocument::Kind
     problems.push_back({shown, 0, "", "", "", "cannot read the file"});
     return nullptr;
   }
-  if (fs::file_size(file, ec) > kMaxFileBytes) {
+  uintmax_t size = fs::file_size(file, ec);
+  if (ec) {
+    problems.push_back({shown, 0, "", "", "", "cannot read the file"});
+    return nullptr;
+  }
+  if (size > kMaxFileBytes) {
     problems.push_back({shown, 0, "", "", "", "the file is larger than 256 MB"});
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ReadText(text.str(), shown, kind, content, problems);
+  std::string text(static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  return ReadText(text, shown, kind, content, problems);
 }
 
 }  // namespace engine
