@@ -69,6 +69,22 @@ struct LineVertex {
   Vec4 color;
 };
 
+// Whether a sphere lies at least partly inside the view volume (the planes
+// of the clip-space matrix, Gribb and Hartmann).
+bool InView(const Mat4& viewProjection, const Vec3& center, float radius) {
+  const Mat4 m = glm::transpose(viewProjection);
+  const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (const Vec4& p : planes) {
+    float length = glm::length(Vec3(p));
+    if (glm::dot(Vec3(p), center) + p.w < -radius * length) return false;
+  }
+  return true;
+}
+
+float MaxScale(const Mat4& model) {
+  return std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+}
+
 uint64_t BatchKey(const Mesh* mesh, const Material* material) {
   uint64_t h = material ? material->contentHash() : 0;
   return h ^ (reinterpret_cast<uintptr_t>(mesh) * 0x9e3779b97f4a7c15ull);
@@ -158,6 +174,8 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
   GpuMesh g;
   g.source = mesh;
   g.indexCount = static_cast<int>(mesh->indices.size());
+  g.center = (mesh->boundsMin() + mesh->boundsMax()) * 0.5f;
+  for (const MeshVertex& v : mesh->vertices) g.radius = std::max(g.radius, glm::length(v.position - g.center));
   glGenVertexArrays(1, &g.vao);
   glBindVertexArray(g.vao);
   glGenBuffers(1, &g.vbo);
@@ -275,6 +293,10 @@ void GlRenderer::RenderScene(Scene& scene, const Vec2& size) {
     first = false;
   }
   glFrontFace(GL_CCW);
+  if (GLenum error = glGetError(); error != GL_NO_ERROR && !warnedGlError_) {
+    std::fprintf(stderr, "engine: OpenGL reported error 0x%x while drawing\n", error);
+    warnedGlError_ = true;
+  }
 }
 
 void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, const Mat4& projection, const Vec3&, bool clearColor,
@@ -353,12 +375,14 @@ void GlRenderer::DrawMeshes(Scene& scene, const Mat4& viewProjection) {
   for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
     if (!r->isActiveAndEnabled() || !r->mesh || r->mesh->indices.empty()) continue;
     GpuMesh* mesh = Upload(r->mesh);
+    const Mat4& model = r->transform().localToWorldMatrix();
+    if (!InView(viewProjection, Vec3(model * Vec4(mesh->center, 1.0f)), mesh->radius * MaxScale(model))) continue;
     const auto& materials = r->drawnMaterials();
     const Material* m = materials.empty() || !materials[0] ? &fallback : materials[0].get();
     Batch& b = batches_[BatchKey(r->mesh.get(), m)];
     b.mesh = mesh;
     b.material = m;
-    b.models.push_back(r->transform().localToWorldMatrix());
+    b.models.push_back(model);
   }
   glUseProgram(litProgram_);
   SetMat4(litProgram_, "uViewProjection", viewProjection);

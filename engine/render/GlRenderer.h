@@ -60,6 +60,8 @@ class GlRenderer {
     std::weak_ptr<const Mesh> source;
     unsigned vao = 0, vbo = 0, ebo = 0, instances = 0;
     int indexCount = 0;
+    Vec3 center{0.0f};  // bounding sphere in mesh space, for culling
+    float radius = 0.0f;
   };
   struct GpuTexture {
     std::weak_ptr<const Texture> source;
@@ -94,6 +96,7 @@ class GlRenderer {
   Mat4 mainViewProjection_{1.0f};
   bool hasMainCamera_ = false;
   bool warnedNoCamera_ = false;
+  bool warnedGlError_ = false;
   int64_t frame_ = 0;
   bool released_ = false;
   RenderStats stats_;
