@@ -25,6 +25,10 @@ class CountReports final : public engine::Component {
   void OnTriggerExit(engine::Collider&) override { ++*count; }
 };
 
+// Movers are floating spheres, or characters: capsules (feet at y = 0) that
+// stand on a ground box under gravity, so each also has a solid contact.
+enum class Movers { Spheres, Characters };
+
 struct Field {
   engine::Scene scene;
   engine::PhysicsWorld& world = scene.RequireSystem<engine::PhysicsWorld>();
@@ -32,22 +36,38 @@ struct Field {
   int64_t handled = 0;
   double time = 0;
 
-  explicit Field(int n) {
+  explicit Field(int n, Movers movers = Movers::Spheres) {
+    // As a level loads: fields are set before the volumes join the world.
+    scene.BeginBatch();
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    if (movers == Movers::Characters) {
+      engine::GameObject* ground = scene.CreateObject("ground");
+      ground->transform().SetPosition(Vec3(static_cast<float>(side), -0.5f, static_cast<float>(side)));
+      ground->AddComponent<engine::BoxCollider>()->size = Vec3(2.0f * static_cast<float>(side) + 10.0f, 1.0f,
+                                                               2.0f * static_cast<float>(side) + 10.0f);
+    }
     for (int i = 0; i < n; ++i) {
       const Vec3 cell(2.0f * static_cast<float>(i % side), 0.0f, 2.0f * static_cast<float>(i / side));
       engine::GameObject* zone = scene.CreateObject("zone");
-      zone->transform().SetPosition(cell);
+      zone->transform().SetPosition(cell + Vec3(0.0f, 0.5f, 0.0f));
       zone->AddComponent<engine::BoxCollider>()->isTrigger = true;
       zone->AddComponent<CountReports>()->count = &handled;
 
       engine::GameObject* mover = scene.CreateObject("mover");
-      mover->transform().SetPosition(cell + Vec3(1.0f, 0.0f, 0.0f));
-      mover->AddComponent<engine::SphereCollider>()->radius = 0.3f;
+      mover->transform().SetPosition(cell + Vec3(1.0f, movers == Movers::Spheres ? 0.5f : 0.0f, 0.0f));
+      if (movers == Movers::Spheres) {
+        mover->AddComponent<engine::SphereCollider>()->radius = 0.3f;
+      } else {
+        auto* capsule = mover->AddComponent<engine::CapsuleCollider>();
+        capsule->radius = 0.3f;
+        capsule->height = 1.6f;
+        capsule->center = Vec3(0.0f, 0.8f, 0.0f);
+      }
       auto* body = mover->AddComponent<engine::Rigidbody>();
-      body->useGravity = false;
+      body->useGravity = movers == Movers::Characters;
       bodies.push_back(body);
     }
+    scene.EndBatch();
   }
 
   void Step() {
@@ -59,9 +79,9 @@ struct Field {
   }
 };
 
-void BM_PhysicsStep(benchmark::State& state) {
+void RunSteps(benchmark::State& state, Movers movers) {
   const int n = static_cast<int>(state.range(0));
-  Field field(n);
+  Field field(n, movers);
   for (int i = 0; i < 10; ++i) field.Step();  // pairs found, caches warm
   int64_t reports = 0, steps = 0;
   for (auto _ : state) {
@@ -75,7 +95,11 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["triggers"] = n;
 }
 
+void BM_PhysicsStep(benchmark::State& state) { RunSteps(state, Movers::Spheres); }
+void BM_CharacterStep(benchmark::State& state) { RunSteps(state, Movers::Characters); }
+
 BENCHMARK(BM_PhysicsStep)->RangeMultiplier(2)->Range(500, 4000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_CharacterStep)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 // Short casts through the same field, as particle effects make them: a
 // particle's move of one frame (0.2 m) as a ray and as a 5 cm sphere.
