@@ -63,12 +63,6 @@ void EnemyBuildManager::SelectBuilt() {
 
 engine::Transform* EnemyBuildManager::TargetPoint() { return targetPoint ? &targetPoint->transform() : nullptr; }
 
-engine::Routine EnemyBuildManager::SpawnEnemy(std::string /*poolName*/, int _spawnInterval) {
-  // Nothing in the game starts this routine; the object pools it would take
-  // defenders from belong to the level's pool manager.
-  co_await engine::Wait(static_cast<float>(_spawnInterval));
-}
-
 struct EnemyBuildManagerFields {
   using B = EnemyBuildManager;
   static bool Register() {

@@ -9,7 +9,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
-#include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -36,8 +35,8 @@ class EnemyBuildManager : public engine::Component {
 
  private:
   friend struct EnemyBuildManagerFields;
-  engine::Routine SpawnEnemy(std::string poolName, int _spawnInterval);
 
+  // Settings of the defender spawn routine, which needs the object pools.
   int maxLiveEnemyCount = 0;
   engine::Ref<engine::GameObject> spawnPoint;
   int spawnInterval = 0;
