@@ -32,8 +32,14 @@ DeviceState& state() {
   return s;
 }
 
-bool TryOpen() {
+bool TryOpen(bool needDevices) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  // No output listed: opening would only fill the console with the sound
+  // library's complaints before failing.
+  if (needDevices && SDL_GetNumAudioDevices(0) == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
   if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
@@ -75,12 +81,12 @@ Mix_Chunk* MakeChunk(const AudioClip& clip, float pitch) {
 bool AudioDevice::Open() {
   DeviceState& s = state();
   if (s.open) return true;
-  bool ok = TryOpen();
+  bool ok = TryOpen(true);
   if (!ok) {
     // No sound card (a server, a container): SDL's dummy driver keeps the
     // mixer running, silently.
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ok = TryOpen();
+    ok = TryOpen(false);
   }
   if (!ok) {
     std::fprintf(stderr, "engine: no audio device (%s); running silent\n", SDL_GetError());
