@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -59,9 +60,10 @@ class WalkRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(out); }
 
-  Json Run(const std::string& name, const std::string& script, double seconds) {
+  Json Run(const std::string& name, const std::string& script, double seconds,
+           const std::string& level = "content/levels/walk.json") {
     const fs::path dump = out / (name + ".json");
-    Outcome run = Botforge("--headless --level content/levels/walk.json --input " + script + " --seconds " +
+    Outcome run = Botforge("--headless --level " + level + " --input " + script + " --seconds " +
                            std::to_string(seconds) + " --dump " + dump.string());
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     std::ifstream in(dump);
@@ -101,6 +103,32 @@ TEST_F(WalkRun, SameScriptGivesTheSameRun) {
   Json first = Run("first", "tests/e2e/walk_drag.input", 2.0);
   Json second = Run("second", "tests/e2e/walk_drag.input", 2.0);
   EXPECT_EQ(first, second);
+}
+
+// The on-screen stick path: the character runs (its legs swing opposite
+// ways) while the stick is pushed and stands, legs at rest, once it is let go.
+TEST_F(WalkRun, StickPushRunsThePlayerAndReleaseStandsIt) {
+  const std::string level = "content/levels/walk_stick.json";
+  Json running = Run("running", "tests/e2e/walk_stick.input", 1.0, level);
+  const Json& player = Object(running, "player");
+  EXPECT_EQ(Fields(player, "Animator")["state"], "Run");
+  EXPECT_EQ(Fields(player, "JoystickPlayerExample")["direction"], Json::array({1.0, 0.0, 0.0}));
+  EXPECT_GT(player["position"][0].get<float>(), 3.0f);
+  auto Swing = [](const Json& leg) {
+    float x = leg["rotation"][0].get<float>();
+    return x > 180.0f ? x - 360.0f : x;
+  };
+  const float left = Swing(Object(running, "legL")), right = Swing(Object(running, "legR"));
+  EXPECT_GT(std::abs(left), 20.0f);
+  EXPECT_NEAR(left, -right, 0.5f) << "the legs swing in opposite phases";
+
+  Json standing = Run("standing", "tests/e2e/walk_stick.input", 2.5, level);
+  const Json& stood = Object(standing, "player");
+  EXPECT_EQ(Fields(stood, "Animator")["state"], "Idle");
+  EXPECT_NEAR(stood["position"][0].get<float>(), 5.0f, 0.05f) << "stopped at the wall";
+  EXPECT_NEAR(stood["rotation"][1].get<float>(), 90.0f, 0.5f) << "keeps its heading";
+  EXPECT_NEAR(Swing(Object(standing, "legL")), 0.0f, 1e-3f);
+  EXPECT_NEAR(Swing(Object(standing, "legR")), 0.0f, 1e-3f);
 }
 
 TEST_F(WalkRun, BadScriptIsRefusedNamingItsLine) {
