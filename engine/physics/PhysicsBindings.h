@@ -11,6 +11,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ColliderGeometry.h"
 
 namespace engine {
 
@@ -26,6 +27,7 @@ struct ColliderBinding {
   size_t index = 0;                           // in the world's list
   BodyBinding* body = nullptr;                // the body it moves with
   std::unique_ptr<btCollisionShape> shape;    // at world scale
+  ColliderGeometry geometry;                  // the same, for exact queries
   std::unique_ptr<btCollisionObject> object;  // own object; null when a compound child
   int childIndex = -1;                        // in the body's compound
   btTransform localPose = btTransform::getIdentity();  // relative to the body

@@ -19,7 +19,11 @@ namespace {
 
 constexpr float kAngularDamping = 0.05f;
 constexpr float kMinimumMass = 1e-4f;
-constexpr float kBoxMargin = 0.04f;
+// Bullet rounds a box's edges by its margin. Solid boxes keep Bullet's usual
+// margin for stable contacts; triggers take a thin one so overlaps near edges
+// and corners stay within a few millimetres of the true box.
+constexpr float kSolidBoxMargin = 0.04f;
+constexpr float kTriggerBoxMargin = 0.002f;
 constexpr float kLongestCast = 1e6f;
 
 btTransform BodyPose(const Rigidbody& rb) {
@@ -31,12 +35,12 @@ btTransform ColliderPose(const Collider& c) {
   return btTransform(ToBt(c.transform().rotation()), ToBt(ColliderWorldCenter(c)));
 }
 
-std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g) {
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g, bool trigger) {
   switch (g.kind) {
     case ColliderShape::Kind::Box: {
       auto box = std::make_unique<btBoxShape>(ToBt(g.halfExtents));
       const float smallest = std::min({g.halfExtents.x, g.halfExtents.y, g.halfExtents.z});
-      box->setMargin(std::min(kBoxMargin, smallest * 0.5f));
+      box->setMargin(std::min(trigger ? kTriggerBoxMargin : kSolidBoxMargin, smallest * 0.5f));
       return box;
     }
     case ColliderShape::Kind::Sphere: return std::make_unique<btSphereShape>(g.radius);
@@ -193,6 +197,21 @@ struct Volume {
   btTransform pose;
 };
 
+// A sphere overlaps a volume when the volume's closest point to its centre
+// lies within its radius: exact, and far cheaper than GJK.
+bool SphereOverlap(const Volume& sphere, const Volume& other) {
+  const Vec3 local = FromBt(other.pose.invXform(sphere.pose.getOrigin()));
+  const Vec3 gap = local - other.binding->geometry.ClosestLocalPoint(local);
+  const float r = sphere.binding->geometry.radius;
+  return glm::dot(gap, gap) < r * r;
+}
+
+bool VolumesOverlap(const Volume& a, const Volume& b) {
+  if (a.binding->geometry.kind == ColliderShape::Kind::Sphere) return SphereOverlap(a, b);
+  if (b.binding->geometry.kind == ColliderShape::Kind::Sphere) return SphereOverlap(b, a);
+  return ConvexOverlap(a.shape, a.pose, b.shape, b.pose);
+}
+
 template <class F>
 void ForEachVolume(const btCollisionObject* o, F&& f) {
   if (ColliderBinding* c = ColliderOf(o)) {
@@ -231,7 +250,7 @@ class TriggerAwareDispatcher final : public btCollisionDispatcher {
     ForEachVolume(a, [&](const Volume& va) {
       ForEachVolume(b, [&](const Volume& vb) {
         if (!layers_.LayersCollide(va.binding->layer, vb.binding->layer)) return;
-        if (ConvexOverlap(va.shape, va.pose, vb.shape, vb.pose)) reporter_.Add(*va.binding->collider, *vb.binding->collider);
+        if (VolumesOverlap(va, vb)) reporter_.Add(*va.binding->collider, *vb.binding->collider);
       });
     });
   }
@@ -335,7 +354,8 @@ void PhysicsWorld::Attach(ColliderBinding& c) {
   c.builtScale = col.transform().lossyScale();
   c.layer = col.gameObject().layer();
   c.syncedVersion = col.transform().version();
-  c.shape = MakeShape(ColliderGeometry::Of(c.builtShape, c.builtScale));
+  c.geometry = ColliderGeometry::Of(c.builtShape, c.builtScale);
+  c.shape = MakeShape(c.geometry, c.builtTrigger);
   const btTransform pose = ColliderPose(col);
 
   if (c.body) c.localPose = BodyPose(*c.body->rigidbody).inverse() * pose;

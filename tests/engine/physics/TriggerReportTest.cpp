@@ -60,6 +60,8 @@ struct PairCase {
   bool reports;
 };
 
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
 class PairRules : public test::PhysicsTest, public ::testing::WithParamInterface<PairCase> {};
 
 TEST_P(PairRules, ReportOnlyForATriggerPairWithABodyOnCollidingLayers) {
