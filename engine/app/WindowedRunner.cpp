@@ -188,8 +188,14 @@ int RunWindowed(const AppOptions& options, SceneManager& scenes) {
       while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) running = false;
         if (event.type == SDL_WINDOWEVENT) {
-          if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !screenshot) paused = true;
-          if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) paused = false;
+          if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !screenshot) {
+            paused = true;
+            AudioDevice::SetPaused(true);
+          }
+          if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && paused) {
+            paused = false;
+            AudioDevice::SetPaused(false);
+          }
           if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) systems.Resize(scenes.scene(), DrawableSize(window));
         }
         if (event.type == SDL_KEYDOWN && !event.key.repeat) {

@@ -148,6 +148,14 @@ void AudioDevice::Stop(int handle) {
   if (Current(handle)) Mix_HaltChannel(handle % kChannels);
 }
 
+void AudioDevice::SetPaused(bool paused) {
+  if (!state().open) return;
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+}
+
 bool AudioDevice::IsPlaying(int handle) { return Current(handle) && Mix_Playing(handle % kChannels); }
 
 }  // namespace engine

@@ -21,6 +21,8 @@ class AudioDevice {
   // Stopping a play that has ended leaves whatever now uses its channel alone.
   static void Stop(int handle);
   static bool IsPlaying(int handle);
+  // Holds every sound (the window lost focus) or lets them go on.
+  static void SetPaused(bool paused);
 };
 
 }  // namespace engine

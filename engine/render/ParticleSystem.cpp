@@ -129,7 +129,7 @@ uint32_t ParticleSystem::CollisionMask() const {
   return world ? world->LayerMask(collidesWith) : 0u;
 }
 
-bool ParticleSystem::Collide(Particle& p, const Vec3& from, float) {
+bool ParticleSystem::Collide(Particle& p, const Vec3& from) {
   const PhysicsWorld* world = scene().GetSystem<PhysicsWorld>();
   if (!world) return false;
   Vec3 worldFrom = simulationSpace == SimulationSpace::World ? from : transform().TransformPoint(from);
@@ -181,7 +181,7 @@ void ParticleSystem::StepParticles(float dt) {
     p.velocity += gravity * dt;
     Vec3 from = p.position;
     p.position += p.velocity * dt;
-    if (collisionEnabled) Collide(p, from, dt);
+    if (collisionEnabled) Collide(p, from);
     float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
     p.color = glm::mix(startColor, endColor, t);
     p.size = startSize * glm::mix(1.0f, endSize, t);

@@ -110,7 +110,7 @@ class ParticleSystem : public Component {
   void EmitOne();
   void EmitDue(float dt);
   void StepParticles(float dt);
-  bool Collide(Particle& p, const Vec3& from, float dt);
+  bool Collide(Particle& p, const Vec3& from);
   uint32_t CollisionMask() const;
 
   std::vector<Particle> particles_;
