@@ -2,6 +2,7 @@
 // the procedural meshes.
 #include <gtest/gtest.h>
 
+#include "engine/level/AssetLibrary.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -145,5 +146,22 @@ TEST(ProceduralMesh, TrianglesFaceOutwardAndShapesHaveUnitSizes) {
         EXPECT_NEAR(extent[axis], c.size[axis], 1e-4f) << m.name() << " axis " << axis;
       }
     }
+  }
+}
+
+TEST(MeshFile, CombinesPlacedShapesAndNamesABadPart) {
+  auto& library = AssetLibrary::Instance();
+  auto mesh = library.Load<Mesh>(Json::parse(R"({"parts": [
+      {"shape": "box"},
+      {"shape": "box", "position": [0, 1, 0], "scale": [2, 0.5, 2]}]})"));
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->vertices.size(), 48u);
+  EXPECT_NEAR(mesh->boundsMax().y, 1.25f, 1e-5f);
+  EXPECT_NEAR(mesh->boundsMin().x, -1.0f, 1e-5f);
+  try {
+    library.Load<Mesh>(Json::parse(R"({"parts": [{"shape": "box"}, {"shape": "teapot"}]})"));
+    ADD_FAILURE() << "accepted an unknown shape";
+  } catch (const AssetError& e) {
+    EXPECT_NE(std::string(e.what()).find("parts[1]"), std::string::npos) << e.what();
   }
 }
