@@ -42,7 +42,7 @@ bool FontAtlas::Bake(const std::string& file) {
   std::vector<unsigned char> coverage(static_cast<size_t>(kAtlasSize) * kAtlasSize);
   std::array<stbtt_bakedchar, kCount> baked{};
   if (stbtt_BakeFontBitmap(font.data(), 0, kBakeSize, coverage.data(), kAtlasSize, kAtlasSize, kFirst, kCount,
-                           baked.data()) == 0) {
+                           baked.data()) < 0) {
     std::fprintf(stderr, "engine: the font %s did not fit its atlas\n", file.c_str());
   }
   for (int i = 0; i < kCount; ++i) {

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FontAtlas.h"
 #include "engine/ui/ImageFill.h"
 #include "engine/ui/JoystickVisual.h"
 #include "engine/ui/LayoutGroup.h"
@@ -295,4 +296,37 @@ TEST(ImageFillGeometry, PartialFillCropsFromItsOriginAndKeepsTextureInPlace) {
     EXPECT_GE(v.position.x, 100.0f - 1e-3f);
     EXPECT_GE(v.position.y, 50.0f - 1e-3f);
   }
+}
+
+TEST(TextLayout, AlignsLinesInTheRectangleAndDecodesUtf8) {
+  const FontAtlas* font = FontAtlas::Get(false);
+  ASSERT_NE(font, nullptr) << "DejaVu Sans is missing";
+  const UiRect rect{{0, 0}, {400, 200}};
+  auto bounds = [](const std::vector<GlyphQuad>& quads) {
+    UiRect b{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    for (auto& q : quads) {
+      b.min = glm::min(b.min, q.rect.min);
+      b.max = glm::max(b.max, q.rect.max);
+    }
+    return b;
+  };
+  UiRect left = bounds(font->Layout("12/20", 36, rect, 0, 0));
+  UiRect right = bounds(font->Layout("12/20", 36, rect, 2, 2));
+  UiRect centre = bounds(font->Layout("12/20", 36, rect, 1, 1));
+  EXPECT_NEAR(left.min.x, 0.0f, 4.0f);
+  EXPECT_NEAR(right.max.x, 400.0f, 4.0f);
+  EXPECT_NEAR(centre.center().x, 200.0f, 3.0f);
+  EXPECT_NEAR(centre.center().y, 100.0f, 8.0f);
+  EXPECT_GT(left.min.y, 150.0f);  // upper rows sit at the top
+  EXPECT_LT(right.max.y, 50.0f);  // lower rows at the bottom
+  EXPECT_NEAR(left.size().x, right.size().x, 1e-3f);
+
+  // Two lines: the second sits one line height lower; spaces draw nothing.
+  auto two = font->Layout("ab\nab", 36, rect, 0, 0);
+  ASSERT_EQ(two.size(), 4u);
+  EXPECT_NEAR(two[0].rect.min.y - two[2].rect.min.y, font->LineHeight(36), 1e-3f);
+  EXPECT_EQ(font->Layout("a b", 36, rect, 0, 0).size(), 2u);
+
+  EXPECT_EQ(FontAtlas::DecodeUtf8("D\xc3\xa9j\xc3\xa0"), U"D\u00e9j\u00e0");
+  EXPECT_EQ(FontAtlas::DecodeUtf8("a\xff" "b\xc3"), U"a?b?");  // stray and cut-off bytes
 }
