@@ -168,6 +168,26 @@ TEST(Mining, AFullStackLeavesTheOreLyingAtTheSpawnPoint) {
   EXPECT_EQ(lying[0]->transform().position(), spawn);
 }
 
+// A hold-to-fill station that records what the player tells it.
+struct Station : engine::Component, ISellectable {
+  std::vector<bool> calls;
+  void FillTheBar(PlayerController&, bool playerIsHere) override { calls.push_back(playerIsHere); }
+};
+
+TEST(HoldToFill, ThePlayerTellsAStationOnceOnEnteringAndOnceOnLeaving) {
+  MiningWorld world;
+  engine::GameObject* object = world.scene.CreateObject("Station");
+  auto* volume = object->AddComponent<engine::BoxCollider>();
+  auto* station = object->AddComponent<Station>();
+
+  world.player->OnTriggerEnter(*volume);
+  world.Run(0.5f);
+  world.player->OnTriggerExit(*volume);
+
+  EXPECT_EQ(station->calls, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(world.animator->GetBool("isMining"));  // a station is no mine
+}
+
 // A cart between a stockpile at the origin and a rock 6 units away.
 struct CartWorld : EconomyWorld {
   AutoMiner* miner = nullptr;
