@@ -28,16 +28,15 @@ Vec3 PathOffset(const std::vector<Vec3>& waypoints, float p) {
 }  // namespace
 
 TweenHandle TweenManager::Create(TweenKind kind, Object& target, float duration) {
-  if (pool_.empty()) pool_.emplace_back();  // slot 0 stays unused: an empty handle
   uint32_t slot;
   if (!freeSlots_.empty()) {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
   } else {
-    slot = static_cast<uint32_t>(pool_.size());
-    pool_.emplace_back();
+    slot = slotCount_++;
+    if ((slot >> kChunkBits) >= chunks_.size()) chunks_.push_back(std::make_unique<Tween[]>(1u << kChunkBits));
   }
-  Tween& t = pool_[slot];
+  Tween& t = At(slot);
   t.kind = kind;
   t.ease = Ease::OutQuad;
   t.loopType = LoopType::Restart;
@@ -60,8 +59,8 @@ TweenHandle TweenManager::Create(TweenKind kind, Object& target, float duration)
 }
 
 Tween* TweenManager::Resolve(uint32_t slot, uint32_t generation) {
-  if (slot == 0 || slot >= pool_.size()) return nullptr;
-  Tween& t = pool_[slot];
+  if (slot == 0 || slot >= slotCount_) return nullptr;
+  Tween& t = At(slot);
   return t.alive && t.generation == generation ? &t : nullptr;
 }
 
@@ -103,12 +102,12 @@ void TweenManager::AdvanceTweens(Scene& scene) {
     Entry e = order_[i];
     if (Resolve(e.slot, e.generation)) Step(e.slot, dt);
   }
-  std::erase_if(order_, [this](const Entry& e) { return !Resolve(e.slot, e.generation); });
+  if (!released_.empty()) std::erase_if(order_, [this](const Entry& e) { return !Resolve(e.slot, e.generation); });
   FreeReleased();
 }
 
 void TweenManager::Step(uint32_t slot, float dt) {
-  Tween* t = &pool_[slot];
+  Tween* t = &At(slot);
   const uint32_t generation = t->generation;
   if (!t->target) {  // the target died: end quietly
     Retire(*t, slot);
@@ -219,7 +218,7 @@ void TweenManager::Retire(Tween& t, uint32_t slot) {
 
 void TweenManager::FreeReleased() {
   for (uint32_t slot : released_) {
-    Tween& t = pool_[slot];
+    Tween& t = At(slot);
     t.target = nullptr;
     t.transform = nullptr;
     t.getFloat = nullptr;

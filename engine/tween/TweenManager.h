@@ -15,7 +15,7 @@
 // Records are pooled: once the pool has grown, running tweens allocate nothing.
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "engine/scene/Object.h"
@@ -57,7 +57,13 @@ class TweenManager final : public SceneSystem, public Object {
   void FreeReleased();
 
   Scene& scene_;
-  std::deque<Tween> pool_;           // stable addresses while callbacks add tweens
+  static constexpr uint32_t kChunkBits = 8;  // records per chunk: 256
+  Tween& At(uint32_t slot) { return chunks_[slot >> kChunkBits][slot & ((1u << kChunkBits) - 1)]; }
+
+  // Records in chunks: contiguous for the update pass, and never moved while
+  // callbacks add tweens.
+  std::vector<std::unique_ptr<Tween[]>> chunks_;
+  uint32_t slotCount_ = 1;           // slot 0 stays unused: an empty handle
   std::vector<uint32_t> freeSlots_;
   std::vector<Entry> order_;         // tweens in creation order (stale entries skipped)
   std::vector<uint32_t> released_;   // dead, their callbacks freed after the pass
