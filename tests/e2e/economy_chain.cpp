@@ -19,7 +19,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-// Screen y grows downward: dragging down walks toward +z, away from the camera.
+// Script points have y up: a drag up the screen walks toward +z, away from the camera.
 constexpr const char* kScript = R"(# dig the iron rock, drop the ore at the iron furnace, wait at its output
 0.10 touch down 0 360 640
 0.15 touch move 0 360 740 over 0.05
