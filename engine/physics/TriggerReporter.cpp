@@ -68,20 +68,20 @@ size_t TriggerReporter::Dispatch() {
 
 void TriggerReporter::Forget(const Collider& collider) { forgotten_.push_back(collider.serial()); }
 
-bool TriggerReporter::Reportable(const Ref<Collider>& ref, uint64_t serial) const {
-  Collider* c = ref.Get();
-  if (!c || !Listening(*c)) return false;
+bool TriggerReporter::Reportable(const Collider& c) const {
+  if (!Listening(c)) return false;
   // Left during this dispatch (and perhaps back already): nothing more this step.
-  return std::find(forgotten_.begin(), forgotten_.end(), serial) == forgotten_.end();
+  return forgotten_.empty() || std::find(forgotten_.begin(), forgotten_.end(), c.serial()) == forgotten_.end();
 }
 
 bool TriggerReporter::Deliver(const Event& e) {
-  if (!Reportable(e.pair.low, e.pair.lowSerial) || !Reportable(e.pair.high, e.pair.highSerial)) return false;
-  Collider& low = *e.pair.low.Get();
-  Collider& high = *e.pair.high.Get();
-  Tell(low, high, e.kind);
+  // Resolved once: nothing is freed before the end of the frame.
+  Collider* low = e.pair.low.Get();
+  Collider* high = e.pair.high.Get();
+  if (!low || !high || !Reportable(*low) || !Reportable(*high)) return false;
+  Tell(*low, *high, e.kind);
   // The first side's handlers may have switched either volume off.
-  if (Reportable(e.pair.low, e.pair.lowSerial) && Reportable(e.pair.high, e.pair.highSerial)) Tell(high, low, e.kind);
+  if (Reportable(*low) && Reportable(*high)) Tell(*high, *low, e.kind);
   return true;
 }
 
@@ -94,17 +94,14 @@ void TriggerReporter::Tell(Collider& self, Collider& other, Kind kind) {
   if (Rigidbody* body = self.attachedRigidbody(); body && &body->gameObject() != &object)
     for (auto& c : body->gameObject().components()) receivers_.push_back(c.get());
 
-  const Ref<Collider> otherRef(&other);
   const size_t count = receivers_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = receivers_[i];
     if (!Listening(*c)) continue;
-    Collider* o = otherRef.Get();
-    if (!o) return;
     switch (kind) {
-      case Kind::Enter: c->OnTriggerEnter(*o); break;
-      case Kind::Stay: c->OnTriggerStay(*o); break;
-      case Kind::Exit: c->OnTriggerExit(*o); break;
+      case Kind::Enter: c->OnTriggerEnter(other); break;
+      case Kind::Stay: c->OnTriggerStay(other); break;
+      case Kind::Exit: c->OnTriggerExit(other); break;
     }
   }
   receivers_.clear();

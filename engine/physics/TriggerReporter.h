@@ -43,7 +43,7 @@ class TriggerReporter {
   };
 
   bool Deliver(const Event& event);
-  bool Reportable(const Ref<Collider>& collider, uint64_t serial) const;
+  bool Reportable(const Collider& collider) const;
   void Tell(Collider& self, Collider& other, Kind kind);
 
   std::vector<Pair> pairs_;    // overlapping after the last dispatch
