@@ -8,6 +8,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/level/ComponentRegistry.h"
+#include "engine/level/SceneManager.h"
 #include "engine/math/Random.h"
 #include "engine/scene/GameObject.h"
 
@@ -93,6 +94,7 @@ TEST(Headless, FrameCountCoversTheSecondsAskedFor) {
 // What a run saw, kept past the end of its scene.
 struct Seen {
   int frames = 0;
+  float timeScale = 0;
   float fixedDt = 0;
   int draw = -1;
 };
@@ -104,6 +106,7 @@ class Probe : public engine::Component {
   std::string label = "probe";
   void Start() override {
     seen.fixedDt = scene().clock().fixedDeltaTime();
+    seen.timeScale = scene().clock().timeScale();
     seen.draw = engine::Random::Range(0, 1000000);
   }
   void Update() override { seen.frames = ++count - 7; }
@@ -120,6 +123,16 @@ std::filesystem::path NoLevels() {
   }();
   return folder;
 }
+
+// Speeds the game up and moves on to the next level.
+class Hurry : public engine::Component {
+ public:
+  void Start() override {
+    scene().clock().SetTimeScale(2.0f);
+    engine::SceneManager::Current()->LoadSceneAsync(scene().buildIndex() + 1);
+  }
+};
+BOTFORGE_REGISTER_COMPONENT(Hurry);
 
 engine::AppHooks ProbeScene() {
   engine::AppHooks hooks;
@@ -189,6 +202,23 @@ TEST_F(HeadlessRun, WithoutALevelTheFirstLevelOfTheSceneListStarts) {
   EXPECT_EQ(json["scene"], "first");
   EXPECT_EQ(json["buildIndex"], 0);
   EXPECT_EQ(seen.frames, 30) << "the level's probe ran, not the code scene's";
+}
+
+TEST_F(HeadlessRun, TheNextLevelKeepsTheTimeScale) {
+  fs::path content = dir / "content";
+  fs::create_directories(content / "levels");
+  std::ofstream(content / "levels" / "build.json") << R"({"levels": ["levels/fast.json", "levels/next.json"]})";
+  std::ofstream(content / "levels" / "fast.json") << R"({"objects": [{"id": "h", "components": [{"type": "Hurry"}]}]})";
+  std::ofstream(content / "levels" / "next.json")
+      << R"({"name": "next", "objects": [{"id": "p", "components": [{"type": "Probe"}]}]})";
+  engine::AppHooks hooks = ProbeScene();
+  hooks.content = engine::ContentRoot(content);
+  std::string dump = (dir / "out.json").string();
+  ASSERT_EQ(RunBotforge({"--headless", "--seconds", "0.5", "--dump", dump.c_str()}, hooks), 0);
+  std::ifstream in(dump);
+  EXPECT_EQ(engine::Json::parse(in)["scene"], "next");
+  EXPECT_EQ(seen.timeScale, 2.0f);
+  EXPECT_EQ(seen.frames, 29) << "loaded between the first and the second frame, deterministically";
 }
 
 TEST_F(HeadlessRun, TheSeedRepeatsEveryDraw) {
