@@ -1,7 +1,7 @@
 // The economy level played headless through the real input path: a touch
-// script walks the player into the iron rock, to the iron furnace's input
-// area and on to its output stockpile; the dump must show the rock dug out,
-// the ore smelted and ingots riding on the player's stack.
+// script walks the player into a rock, to its furnace's input area and on to
+// the furnace's output stockpile; the dump must show the rock dug out, the
+// ore smelted and ingots riding on the player's stack.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +20,18 @@ using Json = nlohmann::json;
 namespace {
 
 // Script points have y up: a drag up the screen walks toward +z, away from the camera.
-constexpr const char* kScript = R"(# dig the iron rock, drop the ore at the iron furnace, wait at its output
+// Each route digs one rock out, drops the ore at its furnace and waits at the
+// furnace's output.
+struct Route {
+  const char* name;
+  const char* mine;
+  const char* ore;
+  const char* ingot;
+  const char* script;
+};
+
+const Route kRoutes[] = {
+    {"iron", "ironMine", "IronOre", "IronIngot", R"(# the iron rock ahead, its furnace up to the right
 0.10 touch down 0 360 640
 0.15 touch move 0 360 740 over 0.05
 1.20 touch up 0
@@ -30,7 +41,19 @@ constexpr const char* kScript = R"(# dig the iron rock, drop the ore at the iron
 9.00 touch down 0 360 640
 9.05 touch move 0 460 710 over 0.05
 10.17 touch up 0
-)";
+)"},
+    {"copper", "copperMine", "CopperOre", "CopperIngot", R"(# the copper rock to the left, its furnace further up to the left
+0.10 touch down 0 360 640
+0.15 touch move 0 269 680 over 0.05
+1.20 touch up 0
+7.00 touch down 0 360 640
+7.05 touch move 0 260 694 over 0.05
+8.76 touch up 0
+10.00 touch down 0 360 640
+10.05 touch move 0 460 710 over 0.05
+11.17 touch up 0
+)"},
+};
 
 const Json* Object(const Json& dump, const std::string& id) {
   for (auto& o : dump["objects"])
@@ -44,12 +67,12 @@ const Json* Fields(const Json& object, const std::string& type) {
   return nullptr;
 }
 
-class EconomyChain : public ::testing::Test {
+class EconomyChain : public ::testing::TestWithParam<Route> {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("botforge_economy_" + std::to_string(getpid()));
+    dir_ = fs::temp_directory_path() / ("botforge_economy_" + std::string(GetParam().name) + "_" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    std::ofstream(dir_ / "walk.txt") << kScript;
+    std::ofstream(dir_ / "walk.txt") << GetParam().script;
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -67,16 +90,17 @@ class EconomyChain : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(EconomyChain, OreDugAndSmeltedEndsAsIngotsOnThePlayersStack) {
-  const Json dump = Play(24.0);
+TEST_P(EconomyChain, OreDugAndSmeltedEndsAsIngotsOnThePlayersStack) {
+  const Route& route = GetParam();
+  const Json dump = Play(25.0);
   ASSERT_TRUE(dump.contains("objects"));
 
-  EXPECT_EQ(Object(dump, "ironMine"), nullptr) << "the iron rock was dug out";
+  EXPECT_EQ(Object(dump, route.mine), nullptr) << "the rock was dug out";
   int ingotsCarried = 0, oreCarried = 0;
   for (auto& o : dump["objects"]) {
     if (o.value("parent", Json()) != "player") continue;
-    ingotsCarried += o["name"] == "IronIngot";
-    oreCarried += o["name"] == "IronOre";
+    ingotsCarried += o["name"] == route.ingot;
+    oreCarried += o["name"] == route.ore;
   }
   EXPECT_GE(ingotsCarried, 1);
   EXPECT_EQ(oreCarried, 0) << "every ore went into the furnace";
@@ -85,7 +109,7 @@ TEST_F(EconomyChain, OreDugAndSmeltedEndsAsIngotsOnThePlayersStack) {
   ASSERT_NE(player, nullptr);
   const Json& rows = (*Fields(*player, "CollectManager"))["InventoryObjects"];
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0]["objectType"], "IronIngot");
+  EXPECT_EQ(rows[0]["objectType"], route.ingot);
   EXPECT_EQ(rows[0]["count"], ingotsCarried);
 
   // The automatic miner works on its own: an ore about every 7 s.
@@ -93,5 +117,8 @@ TEST_F(EconomyChain, OreDugAndSmeltedEndsAsIngotsOnThePlayersStack) {
   ASSERT_NE(pile, nullptr);
   EXPECT_GE((*Fields(*pile, "CollectArea"))["collectableObjects"].size(), 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothRocks, EconomyChain, ::testing::ValuesIn(kRoutes),
+                         [](const ::testing::TestParamInfo<Route>& route) { return std::string(route.param.name); });
 
 }  // namespace
