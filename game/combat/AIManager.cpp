@@ -17,29 +17,39 @@ void AIManager::GotoTarget(const Vec3& point) {
   if (agent) agent->SetDestination(point);
 }
 
+// A unit made without a nav agent never arrives; one without an animator
+// simply shows no run.
+void AIManager::SetRun(bool running) {
+  if (animator) animator->SetBool("isRun", running);
+}
+
 bool AIManager::CheckArrive(float arriveRange) {
-  const float d = agent->remainingDistance();
-  if (agent->hasPath() && d < arriveRange) {
-    animator->SetBool("isRun", false);
-    agent->Stop();
+  engine::NavMeshAgent* a = agent.Get();
+  if (!a) return false;
+  const float d = a->remainingDistance();
+  if (a->hasPath() && d < arriveRange) {
+    SetRun(false);
+    a->Stop();
     return true;
   }
-  if (agent->hasPath() && d > arriveRange) {
-    agent->Resume();
-    animator->SetBool("isRun", true);
+  if (a->hasPath() && d > arriveRange) {
+    a->Resume();
+    SetRun(true);
   }
   return false;
 }
 
 void AIManager::CheckArrive() {
-  const float d = agent->remainingDistance();
-  if (agent->hasPath() && d < 0.5f) {
-    animator->SetBool("isRun", false);
-    agent->Stop();
-    agent->ResetPath();
-  } else if (agent->hasPath() && d > 0.25f) {
-    agent->Resume();
-    animator->SetBool("isRun", true);
+  engine::NavMeshAgent* a = agent.Get();
+  if (!a) return;
+  const float d = a->remainingDistance();
+  if (a->hasPath() && d < 0.5f) {
+    SetRun(false);
+    a->Stop();
+    a->ResetPath();
+  } else if (a->hasPath() && d > 0.25f) {
+    a->Resume();
+    SetRun(true);
   }
 }
 

@@ -48,6 +48,7 @@ class AIManager : public engine::Component, public ITargetable {
   void TurnToward(const engine::Vec3& targetPosition);
 
  private:
+  void SetRun(bool running);
   bool SelectFromBuilds(std::vector<BuildClass>& builds);
   bool SelectFromRange();
   void Shoot(engine::Transform& aimPoint);
