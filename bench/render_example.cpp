@@ -2,6 +2,7 @@
 // window (under Mesa's software renderer in CI: run with xvfb-run).
 #include "bench/RenderBench.h"
 #include "engine/level/SceneManager.h"
+#include "engine/render/Light.h"
 
 static void BM_ExampleLevelFrame(benchmark::State& state) {
   bench::GlWindow window;
@@ -11,11 +12,13 @@ static void BM_ExampleLevelFrame(benchmark::State& state) {
     return;
   }
   engine::Scene& scene = *scenes.scene();
+  for (engine::Light* light : scene.FindObjectsOfType<engine::Light>()) light->shadows = state.range(0) != 0;
   window.Attach(scene);
   for (int i = 0; i < 10; ++i) window.Frame(scene);  // uploads and first batches
   for (auto _ : state) window.Frame(scene);
   window.Report(state);
 }
-BENCHMARK(BM_ExampleLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument: sun shadows on (1) or off (0).
+BENCHMARK(BM_ExampleLevelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -24,7 +24,7 @@ void Part(engine::Scene& scene, engine::Transform& robot, const engine::MeshPtr&
   r->material();  // its own copy
 }
 
-void BuildArmy(engine::Scene& scene, int robots, int dissolving) {
+void BuildArmy(engine::Scene& scene, int robots, int dissolving, bool shadows) {
   auto box = engine::Mesh::Box(), sphere = engine::Mesh::Sphere(), capsule = engine::Mesh::Capsule();
   auto body = std::make_shared<engine::Material>("body");
   body->SetColor({0.3f, 0.55f, 0.95f, 1});
@@ -37,7 +37,9 @@ void BuildArmy(engine::Scene& scene, int robots, int dissolving) {
   camera->AddComponent<engine::Camera>()->farClipPlane = 400;
   engine::GameObject* sun = scene.CreateObject("sun");
   sun->transform().SetEulerAngles({50, -30, 0});
-  sun->AddComponent<engine::Light>()->type = engine::Light::Type::Directional;
+  auto* sunLight = sun->AddComponent<engine::Light>();
+  sunLight->type = engine::Light::Type::Directional;
+  sunLight->shadows = shadows;
   for (int i = 0; i < 4; ++i) {
     engine::GameObject* glow = scene.CreateObject("furnace glow");
     glow->transform().SetPosition({-30.0f + 20.0f * static_cast<float>(i), 2, 0});
@@ -75,7 +77,7 @@ void BuildArmy(engine::Scene& scene, int robots, int dissolving) {
 void BM_RobotArmyFrame(benchmark::State& state) {
   bench::GlWindow window;
   engine::Scene scene;
-  BuildArmy(scene, 2000, static_cast<int>(state.range(0)));
+  BuildArmy(scene, 2000, static_cast<int>(state.range(0)), state.range(1) != 0);
   window.Attach(scene);
   for (int i = 0; i < 5; ++i) window.Frame(scene);
   for (auto _ : state) window.Frame(scene);
@@ -84,7 +86,13 @@ void BM_RobotArmyFrame(benchmark::State& state) {
 
 }  // namespace
 
-// Argument: how many robots have an arm mid-dissolve (their own look).
-BENCHMARK(BM_RobotArmyFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: how many robots have an arm mid-dissolve (their own look), and
+// sun shadows on (1) or off (0).
+BENCHMARK(BM_RobotArmyFrame)
+    ->Args({0, 1})
+    ->Args({200, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -97,6 +97,29 @@ GlRenderer::GlRenderer() {
   particleProgram_ = Link(shaders::kParticleVertex, shaders::kParticleFragment);
   lineProgram_ = Link(shaders::kLineVertex, shaders::kLineFragment);
   uiProgram_ = Link(shaders::kUiVertex, shaders::kUiFragment);
+  shadowProgram_ = Link(shaders::kShadowVertex, shaders::kShadowFragment);
+
+  // The sun's depth map: compared in the lit shader with filtering.
+  glGenTextures(1, &shadowDepth_);
+  glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    std::fprintf(stderr, "engine: no shadow map on this GPU; drawing without shadows\n");
+    glDeleteFramebuffers(1, &shadowFramebuffer_);
+    shadowFramebuffer_ = 0;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   white_ = Texture::White();
   const GLubyte* name = glGetString(GL_RENDERER);
   stats_.glRenderer = name ? reinterpret_cast<const char*>(name) : "unknown";
@@ -156,7 +179,9 @@ void GlRenderer::Release() {
   glDeleteBuffers(4, buffers);
   unsigned arrays[] = {particleVao_, lineVao_, uiVao_};
   glDeleteVertexArrays(3, arrays);
-  for (unsigned p : {litProgram_, particleProgram_, lineProgram_, uiProgram_}) glDeleteProgram(p);
+  for (unsigned p : {litProgram_, particleProgram_, lineProgram_, uiProgram_, shadowProgram_}) glDeleteProgram(p);
+  if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
+  glDeleteTextures(1, &shadowDepth_);
   meshes_.clear();
   textures_.clear();
   batches_.clear();
@@ -257,6 +282,7 @@ void GlRenderer::RenderScene(Scene& scene, const Vec2& size) {
   if (released_) return;
   stats_.drawCalls = stats_.instances = stats_.triangles = stats_.particles = stats_.uiQuads = 0;
   if (++frame_ % 600 == 0) CollectGarbage();
+  viewport_ = size;
   glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -308,22 +334,33 @@ void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, cons
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   const Mat4 viewProjection = projection * view;
+  const Sun sun = SetLights(scene);
+  const bool shadows = sun.shadows && shadowFramebuffer_ != 0;
+  const Mat4 lightViewProjection = shadows ? ShadowBox(sun, view) : Mat4(1.0f);
+  CollectBatches(scene, viewProjection, shadows ? &lightViewProjection : nullptr);
+  if (shadows) DrawShadowMap(lightViewProjection);
+  glUseProgram(litProgram_);
+  SetMat4(litProgram_, "uLightViewProjection", lightViewProjection);
+  glUniform1i(Loc(litProgram_, "uShadows"), shadows ? 1 : 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+  glUniform1i(Loc(litProgram_, "uShadowMap"), 1);
+  glActiveTexture(GL_TEXTURE0);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  SetLights(scene);
-  DrawMeshes(scene, viewProjection);
+  DrawMeshes(viewProjection);
   glDisable(GL_CULL_FACE);
   DrawParticles(scene, view, viewProjection);
   if (camera) camera->RunPostRender();
   DrawLines(viewProjection);
 }
 
-void GlRenderer::SetLights(Scene& scene) {
+GlRenderer::Sun GlRenderer::SetLights(Scene& scene) {
   glUseProgram(litProgram_);
   Vec3 sunDirection = glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
   Vec3 sunColor(0.7f);
-  bool haveSun = false;
+  bool haveSun = false, shadows = true;
   std::vector<Vec4> positions;
   std::vector<Vec3> colors;
   for (Light* l : scene.FindObjectsOfType<Light>()) {
@@ -335,6 +372,7 @@ void GlRenderer::SetLights(Scene& scene) {
       sunDirection = Normalized(l->direction());
       if (IsZero(sunDirection)) sunDirection = Vec3(0, -1, 0);
       sunColor = c;
+      shadows = l->shadows && l->intensity > 0.0f;
     } else if (static_cast<int>(positions.size()) < kMaxPointLights && l->intensity > 0.0f) {
       positions.push_back(Vec4(l->transform().position(), l->range));
       colors.push_back(c);
@@ -350,6 +388,45 @@ void GlRenderer::SetLights(Scene& scene) {
     glUniform4fv(Loc(litProgram_, "uPointPosition"), static_cast<GLsizei>(positions.size()), &positions[0][0]);
     glUniform3fv(Loc(litProgram_, "uPointColor"), static_cast<GLsizei>(colors.size()), &colors[0][0]);
   }
+  return Sun{sunDirection, sunColor, shadows};
+}
+
+Mat4 GlRenderer::ShadowBox(const Sun& sun, const Mat4& view) const {
+  // The sun sees a square around the ground point the camera looks at,
+  // sized by how far away that point is.
+  const Mat4 eye = glm::inverse(view);
+  const Vec3 position(eye[3]);
+  const Vec3 forward = -Normalized(Vec3(eye[2]));
+  float distance = 20.0f;
+  if (forward.y < -0.05f) distance = std::clamp(-position.y / forward.y, 1.0f, 150.0f);
+  const Vec3 focus = position + forward * distance;
+  const float extent = std::clamp(distance * 0.9f, 8.0f, 60.0f);
+  const Vec3 up = std::abs(sun.direction.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const Mat4 lightView = glm::lookAt(focus - sun.direction * 100.0f, focus, up);
+  return glm::ortho(-extent, extent, -extent, extent, 1.0f, 250.0f) * lightView;
+}
+
+void GlRenderer::DrawShadowMap(const Mat4& lightViewProjection) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(shadowProgram_);
+  SetMat4(shadowProgram_, "uLightViewProjection", lightViewProjection);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  for (auto& [key, b] : batches_) {
+    if (b.casters.empty()) continue;
+    glBindVertexArray(b.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.mesh->instances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.casters.size() * sizeof(Mat4)), b.casters.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.casters.size()));
+    ++stats_.drawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, static_cast<GLsizei>(viewport_.x), static_cast<GLsizei>(viewport_.y));
 }
 
 void GlRenderer::ApplyMaterial(const Material& m) {
@@ -369,21 +446,33 @@ void GlRenderer::ApplyMaterial(const Material& m) {
   glUniform1i(Loc(litProgram_, "uMainTex"), 0);
 }
 
-void GlRenderer::DrawMeshes(Scene& scene, const Mat4& viewProjection) {
+void GlRenderer::CollectBatches(Scene& scene, const Mat4& viewProjection, const Mat4* lightViewProjection) {
   static const Material fallback("default");
-  for (auto& [key, b] : batches_) b.models.clear();
+  for (auto& [key, b] : batches_) {
+    b.models.clear();
+    b.casters.clear();
+  }
   for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
     if (!r->isActiveAndEnabled() || !r->mesh || r->mesh->indices.empty()) continue;
     GpuMesh* mesh = Upload(r->mesh);
     const Mat4& model = r->transform().localToWorldMatrix();
-    if (!InView(viewProjection, Vec3(model * Vec4(mesh->center, 1.0f)), mesh->radius * MaxScale(model))) continue;
+    const Vec3 center(model * Vec4(mesh->center, 1.0f));
+    const float radius = mesh->radius * MaxScale(model);
+    const bool seen = InView(viewProjection, center, radius);
+    const bool casts = lightViewProjection && r->castShadows && InView(*lightViewProjection, center, radius);
+    if (!seen && !casts) continue;
     const auto& materials = r->drawnMaterials();
     const Material* m = materials.empty() || !materials[0] ? &fallback : materials[0].get();
     Batch& b = batches_[BatchKey(r->mesh.get(), m)];
     b.mesh = mesh;
     b.material = m;
-    b.models.push_back(model);
+    if (seen) b.models.push_back(model);
+    // A part dissolving away casts no shadow; see-through ones neither.
+    if (casts && m->GetFloat("_Dissolve") <= 0.0f && m->color().w >= 0.999f) b.casters.push_back(model);
   }
+}
+
+void GlRenderer::DrawMeshes(const Mat4& viewProjection) {
   glUseProgram(litProgram_);
   SetMat4(litProgram_, "uViewProjection", viewProjection);
   // Opaque first, then see-through materials over them.
@@ -411,7 +500,7 @@ void GlRenderer::DrawMeshes(Scene& scene, const Mat4& viewProjection) {
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   // Forget batches that drew nothing this frame (materials that changed).
-  std::erase_if(batches_, [](const auto& entry) { return entry.second.models.empty(); });
+  std::erase_if(batches_, [](const auto& entry) { return entry.second.models.empty() && entry.second.casters.empty(); });
 }
 
 void GlRenderer::DrawParticles(Scene& scene, const Mat4& view, const Mat4& viewProjection) {

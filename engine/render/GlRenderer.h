@@ -71,21 +71,32 @@ class GlRenderer {
   struct Batch {
     const GpuMesh* mesh = nullptr;
     const Material* material = nullptr;
-    std::vector<Mat4> models;
+    std::vector<Mat4> models;   // seen by the camera
+    std::vector<Mat4> casters;  // inside the sun's shadow box
+  };
+  struct Sun {
+    Vec3 direction{0.0f, -1.0f, 0.0f};
+    Vec3 color{0.7f};
+    bool shadows = true;
   };
 
   void DrawCamera(Scene& scene, Camera* camera, const Mat4& view, const Mat4& projection, const Vec3& eye, bool clearColor,
                   const Vec4& background);
-  void DrawMeshes(Scene& scene, const Mat4& viewProjection);
+  void CollectBatches(Scene& scene, const Mat4& viewProjection, const Mat4* lightViewProjection);
+  void DrawShadowMap(const Mat4& lightViewProjection);
+  void DrawMeshes(const Mat4& viewProjection);
+  Mat4 ShadowBox(const Sun& sun, const Mat4& view) const;
   void DrawParticles(Scene& scene, const Mat4& view, const Mat4& viewProjection);
   void DrawLines(const Mat4& viewProjection);
-  void SetLights(Scene& scene);
+  Sun SetLights(Scene& scene);
   void ApplyMaterial(const Material& material);
   GpuMesh* Upload(const MeshPtr& mesh);
   unsigned TextureId(const TexturePtr& texture);
   void CollectGarbage();
 
-  unsigned litProgram_ = 0, particleProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0;
+  static constexpr int kShadowMapSize = 1024;
+  unsigned litProgram_ = 0, particleProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0;
+  unsigned shadowFramebuffer_ = 0, shadowDepth_ = 0;
   unsigned particleVao_ = 0, particleQuad_ = 0, particleInstances_ = 0;
   unsigned lineVao_ = 0, lineVbo_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;
@@ -94,6 +105,7 @@ class GlRenderer {
   std::unordered_map<uint64_t, Batch> batches_;
   TexturePtr white_;
   Mat4 mainViewProjection_{1.0f};
+  Vec2 viewport_{1.0f};
   bool hasMainCamera_ = false;
   bool warnedNoCamera_ = false;
   bool warnedGlError_ = false;

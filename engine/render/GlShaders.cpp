@@ -8,8 +8,10 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
 uniform vec4 uTexST;  // scale xy, offset zw
 out vec3 vWorld;
+out vec4 vShadow;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vLocal;
@@ -19,6 +21,7 @@ void main() {
   vNormal = mat3(aModel) * aNormal;
   vUv = aUv * uTexST.xy + uTexST.zw;
   vLocal = aPosition;
+  vShadow = uLightViewProjection * world;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -31,6 +34,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vLocal;
+in vec4 vShadow;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform int uLit;
@@ -45,7 +49,23 @@ uniform float uDissolve;
 uniform vec3 uEdgeColor;
 uniform float uEdgeWidth;
 uniform vec3 uEmission;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
+
+// How much sun reaches this point: four filtered taps of the shadow map.
+float Sunlit() {
+  if (uShadows == 0) return 1.0;
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+  float lit = 0.0;
+  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
+  return lit * 0.25;
+}
 
 float hash(vec3 p) {
   p = fract(p * 0.3183099 + 0.1);
@@ -76,7 +96,9 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     light = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    light += uSunColor * max(dot(n, -uSunDirection), 0.0);
+    float facing = max(dot(n, -uSunDirection), 0.0);
+    // Shade keeps part of the sun, so shadows stay soft on the bright ground.
+    light += uSunColor * facing * (facing > 0.0 ? mix(0.45, 1.0, Sunlit()) : 1.0);
     for (int i = 0; i < uPointCount; ++i) {
       vec3 toLight = uPointPosition[i].xyz - vWorld;
       float d = length(toLight);
@@ -158,6 +180,18 @@ void main() {
   if (c.a <= 0.002) discard;
   fragColor = c;
 }
+)";
+
+// Depth only, from the sun.
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
 )";
 
 }  // namespace engine::shaders

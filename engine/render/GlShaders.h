@@ -11,5 +11,7 @@ extern const char* const kLineVertex;
 extern const char* const kLineFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
 
 }  // namespace engine::shaders

@@ -10,6 +10,7 @@ namespace engine {
 Vec3 Light::direction() const { return transform().forward(); }
 
 BOTFORGE_REGISTER_COMPONENT(Light, Field("type", &Light::type), Field("color", &Light::color),
-                            Field("intensity", &Light::intensity), Field("range", &Light::range));
+                            Field("intensity", &Light::intensity), Field("range", &Light::range),
+                            Field("shadows", &Light::shadows));
 
 }  // namespace engine

@@ -16,6 +16,7 @@ class Light : public Component {
   Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
   float intensity = 1.0f;
   float range = 10.0f;  // point lights: light fades to nothing at this distance
+  bool shadows = true;  // directional lights: mesh renderers that cast shadows darken what lies behind them
 
   // Directional lights shine along their object's forward axis.
   Vec3 direction() const;
