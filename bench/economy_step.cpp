@@ -75,7 +75,7 @@ void BM_StackInFurnaceInput(benchmark::State& state) {
   area->droppedObjectSpawnPoint = Point(scene, "Base", &bay->transform(), {0, 0.2f, 0});
   MeasureSteps(state, scene, *stack, *volume);
 }
-BENCHMARK(BM_StackInFurnaceInput)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StackInFurnaceInput)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // An output stockpile with nothing on it: the take and the drop both look
 // and do nothing, and the stack is re-laid.

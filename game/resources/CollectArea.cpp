@@ -33,8 +33,8 @@ engine::Routine CollectArea::ControllFill() {
 engine::Routine CollectArea::SetupMergeMachine() {
   co_await engine::Wait(kFeedingDelay);
   if (collectableObjects.empty() || isCollect) co_return;
-  // Feeding the assembly machine is its own module's work; until a stockpile
-  // names one, an input stockpile keeps what it holds.
+  // The assembly machine this attempt would offer the top object to is not
+  // part of the game yet; until it is, an input stockpile keeps what it holds.
 }
 
 void CollectArea::Drop(CollectManager& collectManager) {
@@ -49,8 +49,9 @@ void CollectArea::Drop(CollectManager& collectManager) {
 
 void CollectArea::DropOne(CollectManager& collectManager, size_t carriedIndex) {
   auto& carried = collectManager.collectedObjects;
-  const CollectedObjectPtr record = carried[carriedIndex];
-  engine::GameObject* object = record->collectedObject.Get();
+  const CollectedObject& record = *carried[carriedIndex];
+  if (record.objectType != collectAreaType) return;  // the record names its object's kind
+  engine::GameObject* object = record.collectedObject.Get();
   Colleactable* collectable = object ? object->GetComponent<Colleactable>() : nullptr;
   if (!collectable || collectable->objectType != collectAreaType) return;
 

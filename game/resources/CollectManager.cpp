@@ -40,10 +40,18 @@ void CollectManager::OnTriggerStay(engine::Collider& other) {
 }
 
 void CollectManager::EditStack() {
+  // Carried objects are children of the character: one inverse for the pass.
+  const engine::Mat4 worldToCarrier = transform().worldToLocalMatrix();
   for (size_t i = 0; i < collectedObjects.size(); ++i) {
     const CollectedObject& record = *collectedObjects[i];
-    if (engine::GameObject* object = record.collectedObject.Get())
-      object->transform().SetPosition(SlotPosition(record.objectType, static_cast<int>(i)));
+    engine::GameObject* object = record.collectedObject.Get();
+    if (!object) continue;
+    const engine::Vec3 slot = SlotPosition(record.objectType, static_cast<int>(i));
+    engine::Transform& placed = object->transform();
+    if (placed.parent() == &transform())
+      placed.SetLocalPosition(engine::Vec3(worldToCarrier * engine::Vec4(slot, 1.0f)));
+    else
+      placed.SetPosition(slot);
   }
 }
 

@@ -35,7 +35,8 @@ void DropArea::Drop(CollectManager& collectManager) {
 
 void DropArea::DropOne(CollectManager& collectManager, size_t carriedIndex) {
   auto& carried = collectManager.collectedObjects;
-  const CollectedObjectPtr record = carried[carriedIndex];
+  const CollectedObjectPtr& record = carried[carriedIndex];
+  if (record->objectType != dropAreaType) return;  // the record names its object's kind
   engine::GameObject* object = record->collectedObject.Get();
   Colleactable* collectable = object ? object->GetComponent<Colleactable>() : nullptr;
   if (!collectable || collectable->objectType != dropAreaType) return;
