@@ -1,8 +1,9 @@
 // GlRenderer: the OpenGL 3.3 core drawing code (windowed only; it needs a
 // current GL context). It keeps GPU copies of meshes and textures, uploaded
 // on first use and re-uploaded when a texture changes, and draws:
-//   - mesh renderers, batched by mesh and material content and drawn
-//     instanced (one draw call per batch);
+//   - mesh renderers outside the view are skipped; the rest are batched by
+//     mesh and material content and drawn instanced (one draw call per
+//     batch), after a depth pass from the sun for soft shadows;
 //   - particles as camera-facing soft quads, instanced per effect;
 //   - lines recorded by post-render hooks;
 //   - UI triangles for the UI renderer.

@@ -2,7 +2,7 @@
 // Windowed only: it is created by the windowed runner after the GL context.
 // Each frame it draws, for every enabled camera in depth order: the mesh
 // renderers (instanced per mesh and material, lit by the first directional
-// light and up to eight point lights), the particles, then the camera's
+// light, with its shadows, and up to eight point lights), the particles, then the camera's
 // post-render hooks and their recorded lines; other systems (the UI, the
 // inspector) draw after it.
 #pragma once
