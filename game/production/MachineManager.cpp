@@ -51,13 +51,18 @@ void MachineManager::Control() {
   bool enough = true;
   for (const InputObject& input : inputResources) {
     totalCount += input.Count;
-    if (static_cast<int>(input.dropArea->droppedObjects.size()) < input.Count) enough = false;
+    const DropArea* area = input.dropArea.Get();
+    if (!area || static_cast<int>(area->droppedObjects.size()) < input.Count) enough = false;
   }
   if (enough) FillMachine();
 }
 
 void MachineManager::FillMachine() {
-  if (isFull || static_cast<int>(_pressMachine->_collectArea->collectableObjects.size()) >= _collectAreaCount) return;
+  // A furnace authored without its press or output cannot finish a product,
+  // so it never starts one.
+  const PressMachine* press = _pressMachine.Get();
+  const CollectArea* output = press ? press->_collectArea.Get() : nullptr;
+  if (isFull || !output || static_cast<int>(output->collectableObjects.size()) >= _collectAreaCount) return;
 
   if (engine::Image* bar = _ingotBuild.Get()) {
     engine::Ref<engine::Image> barRef(bar);
@@ -93,8 +98,10 @@ engine::Routine MachineManager::Fill(std::vector<ProcessedObjectsList> list, int
     if (k >= objects.size()) continue;
     const CollectedObjectPtr& record = objects[k];
     if (engine::GameObject* object = record->collectedObject.Get()) SendIn(inputResources[input], *object);
-    auto& pile = inputResources[input].dropArea->droppedObjects;
-    if (auto it = std::find(pile.begin(), pile.end(), record); it != pile.end()) pile.erase(it);
+    if (DropArea* area = inputResources[input].dropArea.Get()) {
+      auto& pile = area->droppedObjects;
+      if (auto it = std::find(pile.begin(), pile.end(), record); it != pile.end()) pile.erase(it);
+    }
     ++x;
   }
   if (x == totalCount)
@@ -138,8 +145,9 @@ void MachineManager::Glow() {
 
 engine::Routine MachineManager::Processing() {
   co_await engine::Wait(machineSpeed + kProcessingExtra);
-  // Without a press point no product is made and the machine stays busy.
-  if (!pressPoint) co_return;
+  // Without a press point (or a product to make) no product is made and the
+  // machine stays busy.
+  if (!pressPoint || !_productResources) co_return;
   MakeProduct();
 }
 

@@ -32,12 +32,17 @@ constexpr float kVibrationGuardSeconds = 1.8f;
 
 void Mine::Dig() {
   const int point = engine::Random::Range(0, static_cast<int>(SpawnPoints.size()));
-  const engine::Vec3 at = SpawnPoints[static_cast<size_t>(point)]->transform().position();
-  engine::GameObject* ore = scene().Instantiate(*resourcesPrefav, at, engine::kIdentityRotation);
-  auto* collectable = ore->GetComponentInChildren<Colleactable>();
-  auto* collector = playerController->gameObject().GetComponent<CollectManager>();
-  // With a full stack the ore stays lying at the spawn point.
-  if (collectable && collector) collectable->Collect(*collector);
+  // A rock authored without spawn points or ore still digs (and shrinks), it
+  // just yields nothing, rather than bringing the game down.
+  engine::GameObject* spawn = SpawnPoints.empty() ? nullptr : SpawnPoints[static_cast<size_t>(point)].Get();
+  if (spawn && resourcesPrefav) {
+    engine::GameObject* ore =
+        scene().Instantiate(*resourcesPrefav, spawn->transform().position(), engine::kIdentityRotation);
+    auto* collectable = ore ? ore->GetComponentInChildren<Colleactable>() : nullptr;
+    auto* collector = playerController->gameObject().GetComponent<CollectManager>();
+    // With a full stack the ore stays lying at the spawn point.
+    if (collectable && collector) collectable->Collect(*collector);
+  }
 
   ShakeAndShrink();
   --health;

@@ -205,6 +205,20 @@ TEST(Furnace, WithoutAPressPointNoProductIsMadeAndItStaysBusy) {
   EXPECT_TRUE(world.furnace->isFull);
 }
 
+TEST(Furnace, AFurnaceAuthoredWithoutItsPressOrInputAreaNeverStarts) {
+  FurnaceWorld noPress({1});
+  noPress.furnace->_pressMachine = nullptr;
+  noPress.Load(0, 1);
+  noPress.furnace->Control();
+  EXPECT_FALSE(noPress.furnace->isFull);
+
+  FurnaceWorld noArea({1, 1});
+  noArea.furnace->inputResources[1].dropArea = nullptr;
+  noArea.Load(0, 1);
+  noArea.furnace->Control();
+  EXPECT_FALSE(noArea.furnace->isFull);
+}
+
 TEST(Furnace, TheAreaAsksTheFurnace045SecondsAfterADrop) {
   FurnaceWorld world({1});
   world.Carry({ObjectType::RawIron});

@@ -168,6 +168,19 @@ TEST(Mining, AFullStackLeavesTheOreLyingAtTheSpawnPoint) {
   EXPECT_EQ(lying[0]->transform().position(), spawn);
 }
 
+TEST(Mining, ARockWithoutSpawnPointsStillDigsButYieldsNothing) {
+  MiningWorld world;
+  Mine* mine = world.MakeMine(3);
+  mine->SpawnPoints.clear();
+  world.Enter(*mine);
+
+  world.player->Mining();
+
+  EXPECT_EQ(mine->health, 2);
+  EXPECT_TRUE(world.stack->collectedObjects.empty());
+  EXPECT_TRUE(world.scene.FindObjectsOfType<Colleactable>().empty());
+}
+
 // A hold-to-fill station that records what the player tells it.
 struct Station : engine::Component, ISellectable {
   std::vector<bool> calls;
