@@ -11,8 +11,8 @@
 //   3. Bullet steps once by dt (contacts, solver, integration)
 //   4. dynamic bodies write their poses back to their transforms
 //   5. trigger reports: the trigger pairs Bullet's broadphase proposed in the
-//      step were tested for a true overlap (GJK, at the poses of the start
-//      of the step); they are sorted by the pair's collider serials and
+//      step were tested for a true overlap (exactly for spheres, by GJK
+//      otherwise, at the poses of the start of the step); they are sorted by the pair's collider serials and
 //      compared with the last step's: new pairs report Enter, kept pairs
 //      Stay, lost pairs Exit. Game code runs here, never inside Bullet's
 //      callbacks.
@@ -30,6 +30,7 @@
 //     Destroy() counts from the call (not from the end of the frame): a
 //     volume or component queued for destruction reports nothing more.
 //
+// Bodies never sleep, so a resting body inside a trigger keeps reporting Stay.
 // Casts and overlaps see the poses of the last step (or of the last
 // SyncTransforms).
 #pragma once
