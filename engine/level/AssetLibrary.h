@@ -23,6 +23,7 @@
 // level loader adds the file and the field that named the asset.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -126,7 +127,7 @@ class AssetLibrary {
                                        std::string& key);
 
   mutable std::recursive_mutex mutex_;
-  std::vector<Kind> kinds_;
+  std::deque<Kind> kinds_;  // stable addresses: FindKind hands out pointers
   std::map<std::string, Entry> cache_;  // kind + canonical file
   // Reference as written (kind, content folder, text) -> cache_ key: spares
   // the file-system look-ups when a level names one asset thousands of times.
