@@ -291,7 +291,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
   bullet_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bullet_->filter);
   bullet_->world.setForceUpdateAllAabbs(false);  // static volumes update when moved
   // Fat bounds stretched along the motion: fewer broadphase updates for movers.
-  bullet_->broadphase.setVelocityPrediction(0.5f);
+  bullet_->broadphase.setVelocityPrediction(1.0f);
   bullet_->world.setGravity(ToBt(gravity_));
 }
 
