@@ -18,6 +18,7 @@
 #include "engine/level/LevelSettings.h"
 #include "engine/math/Random.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSettings.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/BoxCollider.h"
@@ -49,7 +50,8 @@ struct Battle {
   std::vector<engine::Ref<engine::NavMeshAgent>> agents;
   int perSide = 0;
 
-  Battle(int n, engine::AvoidanceQuality quality) : perSide(n) {
+  Battle(int n, engine::AvoidanceQuality quality, float neighbourRadii = engine::NavMeshSettings{}.collisionQueryRadii)
+      : perSide(n) {
     engine::Random::InitState(1);
     // The combat level's layers and collision matrix.
     auto* level = scene->AddSystem<engine::LevelSettings>();
@@ -71,6 +73,7 @@ struct Battle {
     auto* surface = scene->CreateObject("NavMesh")->AddComponent<engine::NavMeshSurface>();
     surface->cellSize = 0.5f;
     surface->cellHeight = 0.2f;
+    surface->collisionQueryRadii = neighbourRadii;
 
     auto& assets = engine::AssetLibrary::Instance();
     auto soldierTemplate = assets.Load<engine::Template>(engine::Json("templates/combat/Soldier.json"));
@@ -129,16 +132,29 @@ BENCHMARK(BattleFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 
-// The nav crowd alone (no combat): N soldiers walking to random points among N standing defenders.
+// The nav crowd's step alone, in the same engaged battle: the soldiers still
+// pushing toward their targets among the standing defenders. A third argument
+// sets how far (in agent radii) neighbours are looked for.
 void CrowdStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  Battle battle(n, static_cast<engine::AvoidanceQuality>(state.range(1)));
+  const float radii = state.range(2) > 0 ? static_cast<float>(state.range(2)) : engine::NavMeshSettings{}.collisionQueryRadii;
+  Battle battle(n, static_cast<engine::AvoidanceQuality>(state.range(1)), radii);
   auto* nav = battle.scene->GetSystem<engine::NavMeshSystem>();
   for (auto _ : state) nav->FixedStep(*battle.scene, engine::Clock::kDefaultFixedStep);
   state.counters["agents"] = nav->agentCount();
 }
-BENCHMARK(CrowdStep)->Args({250, 2})->Args({1000, 0})->Args({1000, 1})->Args({1000, 2})->Args({1000, 3})
-    ->Args({1000, 4})->Args({2000, 2})->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(CrowdStep)
+    ->Args({250, 2, 0})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 1, 0})
+    ->Args({1000, 2, 0})
+    ->Args({1000, 3, 0})
+    ->Args({1000, 4, 0})
+    ->Args({1000, 2, 4})
+    ->Args({1000, 2, 12})
+    ->Args({2000, 2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 // The other services of the same engaged battle, one physics step each: the
 // physics world (bodies, detection volumes, trigger reports) and the particle

@@ -19,7 +19,7 @@ struct NavMeshSettings {
   float searchHalfExtentY = 4.0f;
 
   // Crowd: agents beyond this many radii are not considered as neighbours.
-  float collisionQueryRadii = 8.0f;
+  float collisionQueryRadii = 6.0f;
 };
 
 // Obstacle-avoidance presets of the crowd, cheapest first.
