@@ -189,3 +189,16 @@ TEST_F(CombatWorld, TheLevelEndControlPressedTwiceLoadsTheNextLevelOnce) {
   EXPECT_FALSE(scenes.loading());
   EXPECT_EQ(log.str().find("already"), std::string::npos) << log.str();
 }
+
+TEST_F(CombatWorld, AfterTheLastLevelTheControlStartsTheCampaignOver) {
+  std::ostringstream log;
+  engine::SceneManager scenes(engine::ContentRoot::Default(), &log);
+  scene.SetBuildIndex(scenes.sceneList().count() - 1);
+  BaseDefanceManager* army = Army(1);
+  Frame();
+  army->NextSceneBut();
+  ASSERT_TRUE(scenes.loading());
+  ASSERT_TRUE(scenes.Wait()) << log.str();
+  ASSERT_NE(scenes.scene(), nullptr);
+  EXPECT_EQ(scenes.scene()->buildIndex(), 0);
+}
