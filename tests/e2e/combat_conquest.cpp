@@ -26,6 +26,15 @@ constexpr const char* kScript = R"(# walk north onto the near building's attack 
 2.05 touch up 0
 )";
 
+// The same walk, then a tap on the level-end screen's control (centre of the
+// 720x1280 screen, 507 pixels up from the bottom).
+constexpr const char* kTapNext = R"(0.10 touch down 0 360 640
+0.15 touch move 0 360 740 over 0.05
+2.05 touch up 0
+22.0 touch down 0 360 507
+22.1 touch up 0
+)";
+
 const Json* Object(const Json& dump, const std::string& id) {
   for (auto& o : dump["objects"])
     if (o.value("id", "") == id) return &o;
@@ -54,12 +63,13 @@ class CombatConquest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("botforge_combat_" + std::to_string(getpid()));
     fs::create_directories(dir_);
     std::ofstream(dir_ / "walk.txt") << kScript;
+    std::ofstream(dir_ / "tap.txt") << kTapNext;
   }
   void TearDown() override { fs::remove_all(dir_); }
-  Json Play(double seconds) {
+  Json Play(double seconds, const char* script = "walk.txt") {
     const fs::path dump = dir_ / "dump.json";
     const std::string command = std::string(BOTFORGE_BINARY) + " --headless --seconds " + std::to_string(seconds) +
-                                " --level content/levels/combat.json --input " + (dir_ / "walk.txt").string() +
+                                " --level content/levels/combat.json --input " + (dir_ / script).string() +
                                 " --dump " + dump.string() + " > /dev/null";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
@@ -104,6 +114,20 @@ TEST_F(CombatConquest, EveryBuildingIsSeizedAndTheLevelEndScreenIsUp) {
   EXPECT_EQ((*Object(dump, "gameOver"))["activeSelf"], true);
   // The flags are back up with their new picture.
   EXPECT_NEAR((*Object(dump, "buildingNear/flag"))["position"][1].get<double>(), 7.0, 1e-3);
+}
+
+TEST_F(CombatConquest, TheLevelEndControlLoadsTheNextLevel) {
+  const Json dump = Play(25.0, "tap.txt");
+  ASSERT_TRUE(dump.contains("objects"));
+  // The level after this one in the scene list; after the last, the first.
+  std::ifstream list("content/levels/build.json");
+  const Json levels = Json::parse(list)["levels"];
+  int here = -1;
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (levels[i] == "levels/combat.json") here = static_cast<int>(i);
+  ASSERT_GE(here, 0);
+  EXPECT_EQ(dump["buildIndex"], (here + 1) % static_cast<int>(levels.size()));
+  EXPECT_EQ(Object(dump, "army"), nullptr);
 }
 
 }  // namespace
