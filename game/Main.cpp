@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "engine/app/App.h"
+#include "engine/input/InputSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/bot/AutoPlayBot.h"
 #include "game/shell/Deneme.h"
 #include "game/shell/SDKInitializer.h"
 #include "game/shell/ShowFPS.h"
@@ -44,5 +46,8 @@ std::unique_ptr<engine::Scene> MakeDefaultScene(const engine::AppOptions&) {
 int main(int argc, char** argv) {
   engine::AppHooks hooks;
   hooks.makeDefaultScene = MakeDefaultScene;
+  hooks.attachAutoplay = [](engine::Scene& scene, const engine::AppOptions&) {
+    scene.RequireSystem<engine::InputSystem>().SetSource(std::make_unique<AutoPlayBot>(scene));
+  };
   return engine::RunApp(argc, argv, hooks);
 }

@@ -1,0 +1,49 @@
+// AutoPlayBot: the built-in player behind --autoplay. It is an input source:
+// each frame it looks at the level, picks the next errand of the main chain
+// and steers the character there with a synthetic finger, exactly as a
+// player's thumb would (so it exercises the real input path).
+//
+// Errands, first that applies wins:
+//   1. soldiers wait at their posts and a building still has defenders:
+//      stand on that building's attack station;
+//   2. carrying raw ore: walk into a furnace input area that takes it;
+//   3. an output stockpile holds ingots and the stack has room: take them;
+//   4. otherwise dig at the nearest mine that still has ore, or take raw
+//      ore from an automatic miner's pile once the rocks are used up.
+#pragma once
+#include <vector>
+
+#include "engine/input/InputSource.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+
+class AutoPlayBot final : public engine::InputSource {
+ public:
+  explicit AutoPlayBot(engine::Scene& scene) : scene_(scene) {}
+
+  void Pump(double unscaledTime, std::vector<engine::InputEvent>& out) override;
+
+  // Where the bot is heading this frame, or false when it should stand still.
+  bool ChooseTarget(engine::Vec3& target, float& arriveRadius) const;
+
+  // Screen pixels the finger lands on; steering pulls away from it.
+  static constexpr engine::Vec2 kFingerHome{360.0f, 400.0f};
+  static constexpr float kPullPixels = 60.0f;
+
+ private:
+  // Steering toward the target, or sideways for a while after getting stuck
+  // against a machine in the way.
+  engine::Vec2 SteerDirection(const engine::Vec3& at, const engine::Vec3& target, double now);
+
+  engine::Scene& scene_;
+  bool fingerDown_ = false;
+  engine::Vec3 lastCheckPosition_{0.0f};
+  double lastCheckTime_ = 0.0;
+  double detourUntil_ = -1.0;
+  float detourSide_ = 1.0f;
+};
