@@ -54,6 +54,22 @@ TEST(Autoplay, DigsBothRocksAndCarriesIngotsOfBothMetals) {
   EXPECT_EQ(Carried(dump, "RawIron"), 0) << "ore is delivered, not kept";
 }
 
+bool Won(const Json& dump) {
+  const Json* army = Component(dump, "army", "BaseDefanceManager");
+  bool screenUp = false;
+  for (auto& o : dump["objects"])
+    if (o.value("id", "") == "gameOver") screenUp = o["activeSelf"].get<bool>();
+  return army && army->at("fields")["GameOverEffect"] == true && screenUp;
+}
+
+TEST(Autoplay, PlaysTheFirstLevelFromOreToConquest) {
+  const Json dump = Autoplay("0", 150.0);
+  ASSERT_TRUE(dump.contains("objects"));
+  EXPECT_EQ(dump["buildIndex"], 0);
+  EXPECT_TRUE(Won(dump));
+  EXPECT_GT(Carried(dump, "IronIngot") + Carried(dump, "CopperIngot"), 0);
+}
+
 TEST(Autoplay, OrdersTheAttackAndWinsTheCombatLevel) {
   const Json dump = Autoplay("content/levels/combat.json", 45.0);
   ASSERT_TRUE(dump.contains("objects"));

@@ -127,7 +127,10 @@ TEST_F(CombatConquest, TheLevelEndControlLoadsTheNextLevel) {
     if (levels[i] == "levels/combat.json") here = static_cast<int>(i);
   ASSERT_GE(here, 0);
   EXPECT_EQ(dump["buildIndex"], (here + 1) % static_cast<int>(levels.size()));
-  EXPECT_EQ(Object(dump, "army"), nullptr);
+  EXPECT_NE(dump["scene"], "combat") << "a fresh scene of the next level";
+  if (const Json* screen = Object(dump, "gameOver")) {
+    EXPECT_EQ((*screen)["activeSelf"], false);
+  }
 }
 
 }  // namespace
