@@ -12,39 +12,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/Botforge.h"
+
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string errors;
-};
-
-Outcome Botforge(const std::string& arguments) {
-  std::string command = std::string(BOTFORGE_BINARY) + " " + arguments + " 2>&1 >/dev/null";
-  Outcome run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.errors.append(buffer, n);
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-const Json* Object(const Json& dump, const std::string& id) {
-  for (auto& o : dump["objects"])
-    if (o["id"] == id) return &o;
-  return nullptr;
-}
-
-const Json* ComponentOf(const Json& object, const std::string& type) {
-  for (auto& c : object["components"])
-    if (c["type"] == type) return &c;
-  return nullptr;
-}
+using test::Outcome;
+const auto& Botforge = test::RunBotforge;
+const auto& Object = test::FindObject;
+const auto& ComponentOf = test::FindComponent;
 
 class LevelFilesTest : public ::testing::Test {
  protected:

@@ -1,41 +1,27 @@
 // The built-in bot plays real levels headless through the input path: it
-// digs, smelts and carries ingots home on the economy level, and sends the
-// army and wins on the combat level.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+// digs, smelts and carries ingots home on the economy level, sends the army
+// and wins on the combat level, and plays the first level from ore to conquest.
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace fs = std::filesystem;
+#include "support/Botforge.h"
+
 using Json = nlohmann::json;
 
 namespace {
 
 Json Autoplay(const std::string& level, double seconds) {
-  const fs::path dump = fs::temp_directory_path() / ("botforge_autoplay_" + std::to_string(getpid()) + ".json");
-  const std::string command = std::string(BOTFORGE_BINARY) + " --headless --autoplay --seconds " +
-                              std::to_string(seconds) + " --level " + level + " --dump " + dump.string() +
-                              " > /dev/null";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  std::ifstream in(dump);
-  Json out = in ? Json::parse(in) : Json();
-  fs::remove(dump);
-  return out;
+  test::Outcome run;
+  Json dump = test::RunForDump("--headless --autoplay --seconds " + std::to_string(seconds) + " --level " + level, &run);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  return dump;
 }
 
 const Json* Component(const Json& dump, const std::string& id, const std::string& type) {
-  for (auto& o : dump["objects"])
-    if (o.value("id", "") == id)
-      for (auto& c : o["components"])
-        if (c["type"] == type) return &c;
-  return nullptr;
+  const Json* object = test::FindObject(dump, id);
+  return object ? test::FindComponent(*object, type) : nullptr;
 }
 
 int Carried(const Json& dump, const std::string& kind) {
@@ -56,9 +42,8 @@ TEST(Autoplay, DigsBothRocksAndCarriesIngotsOfBothMetals) {
 
 bool Won(const Json& dump) {
   const Json* army = Component(dump, "army", "BaseDefanceManager");
-  bool screenUp = false;
-  for (auto& o : dump["objects"])
-    if (o.value("id", "") == "gameOver") screenUp = o["activeSelf"].get<bool>();
+  const Json* screen = test::FindObject(dump, "gameOver");
+  const bool screenUp = screen && (*screen)["activeSelf"] == true;
   return army && army->at("fields")["GameOverEffect"] == true && screenUp;
 }
 
@@ -73,13 +58,7 @@ TEST(Autoplay, PlaysTheFirstLevelFromOreToConquest) {
 TEST(Autoplay, OrdersTheAttackAndWinsTheCombatLevel) {
   const Json dump = Autoplay("content/levels/combat.json", 45.0);
   ASSERT_TRUE(dump.contains("objects"));
-  const Json* army = Component(dump, "army", "BaseDefanceManager");
-  ASSERT_NE(army, nullptr);
-  EXPECT_EQ(army->at("fields")["GameOverEffect"], true);
-  bool screenUp = false;
-  for (auto& o : dump["objects"])
-    if (o.value("id", "") == "gameOver") screenUp = o["activeSelf"].get<bool>();
-  EXPECT_TRUE(screenUp) << "the level-end screen is showing";
+  EXPECT_TRUE(Won(dump)) << "the army command ended the level and its screen is showing";
 }
 
 }  // namespace

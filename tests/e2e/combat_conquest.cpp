@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/Botforge.h"
+
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
@@ -35,16 +37,8 @@ constexpr const char* kTapNext = R"(0.10 touch down 0 360 640
 22.1 touch up 0
 )";
 
-const Json* Object(const Json& dump, const std::string& id) {
-  for (auto& o : dump["objects"])
-    if (o.value("id", "") == id) return &o;
-  return nullptr;
-}
-const Json* Component(const Json& object, const std::string& type) {
-  for (auto& c : object["components"])
-    if (c["type"] == type) return &c;
-  return nullptr;
-}
+const auto& Object = test::FindObject;
+const auto& Component = test::FindComponent;
 int Guards(const Json& dump, const std::string& building) {
   int n = 0;
   for (const char* g : {"/guardL", "/guardR"}) n += Object(dump, building + g) ? 1 : 0;
@@ -67,14 +61,12 @@ class CombatConquest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   Json Play(double seconds, const char* script = "walk.txt") {
-    const fs::path dump = dir_ / "dump.json";
-    const std::string command = std::string(BOTFORGE_BINARY) + " --headless --seconds " + std::to_string(seconds) +
-                                " --level content/levels/combat.json --input " + (dir_ / script).string() +
-                                " --dump " + dump.string() + " > /dev/null";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    std::ifstream in(dump);
-    return in ? Json::parse(in) : Json();
+    test::Outcome run;
+    Json dump = test::RunForDump("--headless --seconds " + std::to_string(seconds) +
+                                     " --level content/levels/combat.json --input " + (dir_ / script).string(),
+                                 &run);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return dump;
   }
   fs::path dir_;
 };

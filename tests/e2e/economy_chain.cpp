@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/Botforge.h"
+
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
@@ -55,16 +57,11 @@ const Route kRoutes[] = {
 )"},
 };
 
-const Json* Object(const Json& dump, const std::string& id) {
-  for (auto& o : dump["objects"])
-    if (o.value("id", "") == id) return &o;
-  return nullptr;
-}
+const auto& Object = test::FindObject;
 
 const Json* Fields(const Json& object, const std::string& type) {
-  for (auto& c : object["components"])
-    if (c["type"] == type) return &c["fields"];
-  return nullptr;
+  const Json* c = test::FindComponent(object, type);
+  return c ? &(*c)["fields"] : nullptr;
 }
 
 class EconomyChain : public ::testing::TestWithParam<Route> {
@@ -77,14 +74,12 @@ class EconomyChain : public ::testing::TestWithParam<Route> {
   void TearDown() override { fs::remove_all(dir_); }
 
   Json Play(double seconds) {
-    const fs::path dump = dir_ / "dump.json";
-    const std::string command = std::string(BOTFORGE_BINARY) + " --headless --seconds " + std::to_string(seconds) +
-                                " --level content/levels/economy.json --input " + (dir_ / "walk.txt").string() +
-                                " --dump " + dump.string() + " > /dev/null";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    std::ifstream in(dump);
-    return in ? Json::parse(in) : Json();
+    test::Outcome run;
+    Json dump = test::RunForDump("--headless --seconds " + std::to_string(seconds) +
+                                     " --level content/levels/economy.json --input " + (dir_ / "walk.txt").string(),
+                                 &run);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return dump;
   }
 
   fs::path dir_;

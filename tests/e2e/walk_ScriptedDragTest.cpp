@@ -13,27 +13,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/Botforge.h"
+
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string errors;
-};
-
-Outcome Botforge(const std::string& arguments) {
-  std::string command = std::string(BOTFORGE_BINARY) + " " + arguments + " 2>&1 >/dev/null";
-  Outcome run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.errors.append(buffer, n);
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using test::Outcome;
+const auto& Botforge = test::RunBotforge;
 
 const Json& Object(const Json& dump, const std::string& id) {
   for (auto& o : dump["objects"])
