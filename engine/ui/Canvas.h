@@ -29,6 +29,8 @@ class Canvas : public Component {
   float scaleFactor() const { return scaleFactor_; }
   // The canvas rectangle of the last layout, in canvas units.
   const UiRect& rect() const { return rect_; }
+  // A canvas nested in another canvas is laid out and drawn as part of it.
+  bool IsRoot() const;
   void SetLayout(const UiRect& r, float scale) {
     rect_ = r;
     scaleFactor_ = scale;

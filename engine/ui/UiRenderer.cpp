@@ -17,12 +17,6 @@ namespace engine {
 
 namespace {
 
-bool IsRootCanvas(const Canvas& canvas) {
-  for (Transform* t = canvas.transform().parent(); t; t = t->parent())
-    if (t->gameObject().GetComponent<Canvas>()) return false;
-  return true;
-}
-
 ImageFillMethod FillOf(const Image& image) {
   if (image.type != Image::Type::Filled) return ImageFillMethod::None;
   switch (image.fillMethod) {
@@ -55,7 +49,7 @@ void UiRenderer::Render(Scene& scene) {
   layout_.Layout();
   std::vector<Canvas*> world, screen;
   for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
-    if (!c->isActiveAndEnabled() || !IsRootCanvas(*c)) continue;
+    if (!c->isActiveAndEnabled() || !c->IsRoot()) continue;
     (c->renderMode == Canvas::RenderMode::WorldSpace ? world : screen).push_back(c);
   }
   if (renderer_->hasMainCamera())

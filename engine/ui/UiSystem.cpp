@@ -13,12 +13,6 @@ namespace engine {
 
 namespace {
 
-bool IsRootCanvas(const Canvas& canvas) {
-  for (Transform* t = canvas.transform().parent(); t; t = t->parent())
-    if (t->gameObject().GetComponent<Canvas>()) return false;
-  return true;
-}
-
 // Scale and turn about the pivot, as the element's Transform says.
 Mat4 PivotMatrix(const RectTransform& rt) {
   const Transform& t = rt.transform();
@@ -33,7 +27,7 @@ Mat4 PivotMatrix(const RectTransform& rt) {
 std::vector<Canvas*> ScreenCanvases(const Scene& scene) {
   std::vector<Canvas*> out;
   for (Canvas* c : scene.FindObjectsOfType<Canvas>())
-    if (c->isActiveAndEnabled() && c->renderMode == Canvas::RenderMode::ScreenSpace && IsRootCanvas(*c)) out.push_back(c);
+    if (c->isActiveAndEnabled() && c->renderMode == Canvas::RenderMode::ScreenSpace && c->IsRoot()) out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
   return out;
 }
@@ -59,7 +53,7 @@ Vec2 UiSystem::ScreenToCanvas(const Canvas& canvas, const Vec2& pixels) const {
 
 void UiSystem::Layout() {
   for (Canvas* c : scene_.FindObjectsOfType<Canvas>())
-    if (c->isActiveAndEnabled() && IsRootCanvas(*c)) LayoutCanvas(*c);
+    if (c->isActiveAndEnabled() && c->IsRoot()) LayoutCanvas(*c);
 }
 
 void UiSystem::LayoutCanvas(Canvas& canvas) {
