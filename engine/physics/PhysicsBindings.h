@@ -18,6 +18,18 @@ namespace engine {
 class Rigidbody;
 struct BodyBinding;
 
+// A body's compound shape. A child resized with its object's scale is swapped
+// in place, so the body keeps its place in the world and its contacts.
+struct BodyCompound final : btCompoundShape {
+  BodyCompound() : btCompoundShape(false) {}
+  void ReplaceChildShape(int index, btCollisionShape* shape, const btTransform& pose) {
+    m_children[index].m_childShape = shape;
+    m_children[index].m_childMargin = shape->getMargin();
+    ++m_updateRevision;  // contact caches built on the old child start over
+    updateChildTransform(index, pose, true);
+  }
+};
+
 // Tags in btCollisionObject::getUserIndex(); the user pointer is the binding.
 inline constexpr int kColliderObject = 1;
 inline constexpr int kBodyObject = 2;
@@ -44,7 +56,7 @@ struct ColliderBinding {
 struct BodyBinding {
   Rigidbody* rigidbody = nullptr;
   size_t index = 0;
-  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<BodyCompound> compound;
   std::unique_ptr<btRigidBody> body;
   std::vector<ColliderBinding*> solids;    // compound child order
   std::vector<ColliderBinding*> triggers;  // own objects that follow the body

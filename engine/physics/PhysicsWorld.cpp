@@ -54,6 +54,13 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g, bool trig
   return nullptr;
 }
 
+// Takes the volume's new scale; returns its shape at that size.
+std::unique_ptr<btCollisionShape> Resize(ColliderBinding& c) {
+  c.builtScale = c.collider->transform().lossyScale();
+  c.geometry = ColliderGeometry::Of(c.builtShape, c.builtScale);
+  return MakeShape(c.geometry, c.builtTrigger);
+}
+
 ColliderBinding* ColliderOf(const btCollisionObject* o) {
   return o->getUserIndex() == kColliderObject ? static_cast<ColliderBinding*>(o->getUserPointer()) : nullptr;
 }
@@ -175,6 +182,17 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     return 0;
   }
 };
+
+// Sets a Bullet object's filter in place. Its pairs were admitted under the
+// old filter, so its proxy is made anew (which finds its overlaps again);
+// removing and re-adding the object would cost a search of the world's lists.
+void SetFilter(btCollisionWorld& world, btCollisionObject& o, int group, int mask) {
+  btBroadphaseProxy& proxy = *o.getBroadphaseHandle();
+  if (proxy.m_collisionFilterGroup == group && proxy.m_collisionFilterMask == mask) return;
+  proxy.m_collisionFilterGroup = group;
+  proxy.m_collisionFilterMask = mask;
+  world.refreshBroadphaseProxy(&o);
+}
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -431,7 +449,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   BodyBinding& b = *owned;
   b.rigidbody = &rb;
   b.index = bodies_.size();
-  b.compound = std::make_unique<btCompoundShape>(false);
+  b.compound = std::make_unique<BodyCompound>();
   btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.compound.get());
   info.m_angularDamping = kAngularDamping;
   b.body = std::make_unique<btRigidBody>(info);
@@ -482,7 +500,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 void PhysicsWorld::ApplyBodySettings(BodyBinding& b) {
   const Rigidbody& rb = *b.rigidbody;
   btRigidBody& body = *b.body;
-  if (body.getBroadphaseHandle()) bullet_->world.removeRigidBody(&body);
+  const bool wasStatic = body.isStaticObject();
   b.builtMass = rb.mass;
   b.builtKinematic = rb.isKinematic;
   b.builtGravity = rb.useGravity;
@@ -515,6 +533,9 @@ void PhysicsWorld::ApplyBodySettings(BodyBinding& b) {
     body.setGravity(btVector3(0, 0, 0));
   }
   body.updateInertiaTensor();
+  // Bullet lists bodies with and without mass apart: a body that changes
+  // between them joins the world again.
+  if (body.getBroadphaseHandle() && body.isStaticObject() != wasStatic) bullet_->world.removeRigidBody(&body);
   body.forceActivationState(DISABLE_DEACTIVATION);
   RefreshBodyFilter(b);
 }
@@ -525,18 +546,18 @@ void PhysicsWorld::RefreshBodyFilter(BodyBinding& b) {
     group |= PhysicsLayers::Bit(c->layer);
     mask |= layers_.CollisionMask(c->layer);
   }
-  if (b.body->getBroadphaseHandle()) bullet_->world.removeRigidBody(b.body.get());
-  bullet_->world.addRigidBody(b.body.get(), static_cast<int>(group), static_cast<int>(mask));
+  if (b.body->getBroadphaseHandle())
+    SetFilter(bullet_->world, *b.body, static_cast<int>(group), static_cast<int>(mask));
+  else
+    bullet_->world.addRigidBody(b.body.get(), static_cast<int>(group), static_cast<int>(mask));
   aabbsStale_ = true;
 }
 
 void PhysicsWorld::RefilterAll() {
   for (auto& c : colliders_)
-    if (c->object) {
-      bullet_->world.removeCollisionObject(c->object.get());
-      bullet_->world.addCollisionObject(c->object.get(), static_cast<int>(PhysicsLayers::Bit(c->layer)),
-                                        static_cast<int>(layers_.CollisionMask(c->layer)));
-    }
+    if (c->object)
+      SetFilter(bullet_->world, *c->object, static_cast<int>(PhysicsLayers::Bit(c->layer)),
+                static_cast<int>(layers_.CollisionMask(c->layer)));
   for (auto& b : bodies_) RefreshBodyFilter(*b);
 }
 
@@ -597,19 +618,29 @@ void PhysicsWorld::SyncCollider(ColliderBinding& c) {
   const uint64_t version = t.version();
   if (version == c.syncedVersion) return;
   c.syncedVersion = version;
-  // A new scale or a new parent may change the shape or the body it moves with.
-  if (t.lossyScale() != c.builtScale || FindBody(col) != c.body) {
+  // A new parent may change the body it moves with.
+  if (FindBody(col) != c.body) {
     Rebind(c);
     return;
   }
+  // A new scale resizes the shape in place (hit units shake theirs every step).
+  std::unique_ptr<btCollisionShape> resized = t.lossyScale() != c.builtScale ? Resize(c) : nullptr;
   const btTransform pose = ColliderPose(col);
   if (c.body) {
     c.localPose = BodyPose(*c.body->rigidbody).inverse() * pose;
-    if (c.childIndex >= 0) c.body->compound->updateChildTransform(c.childIndex, c.localPose);
+    if (c.childIndex >= 0 && resized)
+      c.body->compound->ReplaceChildShape(c.childIndex, resized.get(), c.localPose);
+    else if (c.childIndex >= 0)
+      c.body->compound->updateChildTransform(c.childIndex, c.localPose);
   } else {
     c.object->setWorldTransform(pose);
-    bullet_->world.updateSingleAabb(c.object.get());
   }
+  if (resized) {
+    if (c.object) c.object->setCollisionShape(resized.get());
+    c.shape = std::move(resized);  // the old shape goes once nothing points at it
+    if (c.childIndex >= 0) ApplyBodySettings(*c.body);  // mass spread over the new size
+  }
+  if (!c.body) bullet_->world.updateSingleAabb(c.object.get());
   aabbsStale_ = true;
 }
 
