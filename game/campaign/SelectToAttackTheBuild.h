@@ -5,7 +5,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Image.h"
-#include "game/core/Interfaces.h"
+#include "game/core/ISellectable.h"
 
 class EnemyBuildManager;
 

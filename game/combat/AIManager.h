@@ -14,7 +14,7 @@
 #include "engine/scene/Ref.h"
 #include "game/core/Assets.h"
 #include "game/core/BuildClass.h"
-#include "game/core/Interfaces.h"
+#include "game/core/ITargetable.h"
 
 class AIManager : public engine::Component, public ITargetable {
  public:

@@ -6,7 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "game/core/Assets.h"
-#include "game/core/Interfaces.h"
+#include "game/core/ICollactable.h"
 #include "game/core/ObjectType.h"
 
 class Colleactable : public engine::Component, public ICollactable {

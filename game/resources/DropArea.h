@@ -11,7 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "game/core/CollectedObject.h"
-#include "game/core/Interfaces.h"
+#include "game/core/IDropable.h"
 #include "game/core/ObjectType.h"
 
 class MachineManager;

@@ -2,7 +2,7 @@
 
 #include "engine/level/ComponentRegistry.h"
 #include "engine/physics/Collider.h"
-#include "game/core/Interfaces.h"
+#include "game/core/ISellectable.h"
 #include "game/resources/Mine.h"
 
 BOTFORGE_REGISTER_COMPONENT(PlayerController, engine::Field("pikAxe", &PlayerController::pikAxe),

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/device/Vibration.h"
 #include "engine/math/Random.h"
+#include "game/core/ISellectable.h"
 #include "game/resources/AutoMiner.h"
 #include "game/resources/EconomyWorld.h"
 #include "game/resources/Mine.h"
