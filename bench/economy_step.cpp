@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/CountingNew.h"
+#include "engine/scene/CodeTemplate.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Light.h"
 #include "engine/scene/Scene.h"

@@ -1,3 +1,4 @@
+#include "engine/scene/CodeTemplate.h"
 #include "engine/scene/Scene.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+#include "engine/scene/CodeTemplate.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/combat/CombatFixture.h"
 

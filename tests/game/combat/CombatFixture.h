@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/CodeTemplate.h"
 #include "engine/anim/Animator.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/math/Random.h"

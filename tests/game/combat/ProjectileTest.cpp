@@ -1,3 +1,4 @@
+#include "engine/scene/CodeTemplate.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/math/Euler.h"

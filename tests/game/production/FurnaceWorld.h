@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/scene/CodeTemplate.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/ColactableBodyPart.h"

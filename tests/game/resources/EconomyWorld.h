@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/scene/CodeTemplate.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"

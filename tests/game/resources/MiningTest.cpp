@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/CodeTemplate.h"
 #include "engine/anim/Animator.h"
 #include "engine/device/Vibration.h"
 #include "engine/math/Random.h"
