@@ -1,7 +1,7 @@
 // Fuzz target of the level loader: any bytes as a level file. A clean file is
 // built into a scene, run for a frame and dumped; a bad one must come back as
-// problems, never as a crash, a hang or a leak. Seeds: fuzz/corpus/ (the
-// shipped levels and templates) and the checker's malformed files.
+// problems, never as a crash, a hang or a leak. Seeds: fuzz/corpus/, the
+// shipped levels and templates and the checker's malformed files.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -17,7 +17,7 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 ASAN_OPTIONS=detect_leaks=1 "$DIR/fuzz/fuzz_level_loader" \
   -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=4096 -max_len=16384 -print_final_stats=1 \
-  "$WORK" content/levels content/templates \
+  "$WORK" fuzz/corpus content/levels content/templates \
   tests/engine/level/corpus/content/levels tests/engine/level/corpus/content/levels/bad \
   tests/engine/level/corpus/content/templates
 echo "fuzz: no crash, hang or leak in ${SECONDS_TO_RUN} s"

@@ -53,6 +53,7 @@ class Build {
   GameObject* Run(Transform* parent) {
     made_.resize(doc_.objects.size(), nullptr);
     components_.resize(doc_.objects.size());
+    inner_.resize(doc_.objects.size());
     for (size_t i = 0; i < doc_.objects.size(); ++i) CreateObject(i);
     for (size_t i = 0; i < doc_.objects.size(); ++i) SetParent(i, parent);
     for (size_t i = 0; i < doc_.objects.size(); ++i) AttachComponents(i);
@@ -79,24 +80,46 @@ class Build {
       // Inner objects of an instance without id cannot be named from outside.
       Build nested(inner, scene_, problems_, e.id.empty() ? nullptr : this, e.id + "/");
       object = nested.Run(nullptr);
-      if (e.nameSet) object->SetName(*e.nameSet);
-      if (e.tagSet) object->SetTag(*e.tagSet);
-      if (e.activeSet) object->SetActive(*e.activeSet);
+      ApplyChanges(*object, e);
+      for (const InnerOverride& change : e.inner) {
+        GameObject* target = nested.Find(change.path);
+        if (!target) {
+          problems_.push_back({doc_.file, 0, Label(e) + "/" + change.path, "", "inner", "no such inner object"});
+          continue;
+        }
+        ApplyChanges(*target, change.entry);
+        inner_[i].push_back({&change, target, {}});
+      }
     } else {
       object = scene_.CreateObject(e.name);
       object->SetTag(e.tag);
       if (!e.active) object->SetActive(false);
+      ApplyChanges(*object, e);
     }
+    made_[i] = object;
+    if (!e.id.empty()) Register(e.id, object);
+  }
+
+  GameObject* Find(const std::string& id) const {
+    auto it = ids_.find(id);
+    return it == ids_.end() ? nullptr : it->second;
+  }
+
+  static std::string Label(const ObjectEntry& e) { return e.id.empty() ? e.name : e.id; }
+
+  // What an instance or an inner object of one sets over the template's values.
+  void ApplyChanges(GameObject& object, const ObjectEntry& e) {
+    if (e.nameSet) object.SetName(*e.nameSet);
+    if (e.tagSet) object.SetTag(*e.tagSet);
+    if (e.activeSet) object.SetActive(*e.activeSet);
     if (e.layerSet)
-      object->SetLayer(*e.layerSet);
+      object.SetLayer(*e.layerSet);
     else if (!e.layerName.empty())
-      object->SetLayer(LayerByName(e.layerName));
-    Transform& t = object->transform();
+      object.SetLayer(LayerByName(e.layerName));
+    Transform& t = object.transform();
     if (e.position) t.SetLocalPosition(*e.position);
     if (e.rotation) t.SetLocalRotation(EulerToQuat(*e.rotation));
     if (e.scale) t.SetLocalScale(*e.scale);
-    made_[i] = object;
-    if (!e.id.empty()) Register(e.id, object);
   }
 
   int LayerByName(const std::string& name) {
@@ -133,8 +156,22 @@ class Build {
         if (!c.type->create) continue;  // refused by the check
         component = object.AddComponent(c.type->create());
       }
-      if (!c.enabled) component->SetEnabled(false);
+      if (c.enabledGiven || !c.enabled) component->SetEnabled(c.enabled);
       components_[i].push_back(component);
+    }
+    for (InnerObject& inner : inner_[i]) {
+      for (const ComponentEntry& c : inner.change->entry.components) {
+        Component* component = c.type ? FindExisting(*inner.object, *c.type) : nullptr;
+        if (!component) {
+          if (c.type)
+            problems_.push_back({doc_.file, 0, Label(e) + "/" + inner.change->path, c.type->name, "",
+                                 "the inner object has no " + c.type->name});
+          inner.components.push_back(nullptr);
+          continue;
+        }
+        if (c.enabledGiven) component->SetEnabled(c.enabled);
+        inner.components.push_back(component);
+      }
     }
   }
 
@@ -146,23 +183,38 @@ class Build {
 
   void ReadFields(size_t i) {
     const ObjectEntry& e = doc_.objects[i];
-    SceneContext context(ids_, doc_.content);
     size_t made = 0;
     for (const ComponentEntry& c : e.components) {
       if (!c.type || made >= components_[i].size()) continue;
-      Component& component = *components_[i][made++];
-      if (!c.fields) continue;
-      for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
-        const FieldInfo* field = c.type->FindField(it.key());
-        if (!field) continue;
-        try {
-          field->read(component, it.value(), context);
-        } catch (const std::exception& error) {
-          problems_.push_back({doc_.file, 0, e.id.empty() ? e.name : e.id, c.type->name, it.key(), error.what()});
-        }
+      ReadComponentFields(*components_[i][made++], c, Label(e));
+    }
+    for (const InnerObject& inner : inner_[i])
+      for (size_t k = 0; k < inner.components.size(); ++k)
+        if (inner.components[k])
+          ReadComponentFields(*inner.components[k], inner.change->entry.components[k],
+                              Label(e) + "/" + inner.change->path);
+  }
+
+  // References resolve in this document, the one that wrote the values.
+  void ReadComponentFields(Component& component, const ComponentEntry& c, const std::string& label) {
+    if (!c.fields) return;
+    SceneContext context(ids_, doc_.content);
+    for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
+      const FieldInfo* field = c.type->FindField(it.key());
+      if (!field) continue;
+      try {
+        field->read(component, it.value(), context);
+      } catch (const std::exception& error) {
+        problems_.push_back({doc_.file, 0, label, c.type->name, it.key(), error.what()});
       }
     }
   }
+
+  struct InnerObject {
+    const InnerOverride* change;
+    GameObject* object;
+    std::vector<Component*> components;  // one per entry of change, null where missing
+  };
 
   const LevelDocument& doc_;
   Scene& scene_;
@@ -172,6 +224,7 @@ class Build {
   IdMap ids_;
   std::vector<GameObject*> made_;
   std::vector<std::vector<Component*>> components_;
+  std::vector<std::vector<InnerObject>> inner_;
 };
 
 }  // namespace

@@ -20,8 +20,11 @@ class LevelTemplate;
 struct ComponentEntry {
   const ComponentType* type = nullptr;
   bool enabled = true;
+  bool enabledGiven = false;  // "enabled" written in the file
   const Json* fields = nullptr;  // the "fields" object, or null
 };
+
+struct InnerOverride;
 
 struct ObjectEntry {
   std::string id;  // empty when the object cannot be referenced
@@ -38,6 +41,16 @@ struct ObjectEntry {
   std::optional<Vec3> position, rotation, scale;  // rotation in Euler degrees
   std::vector<ComponentEntry> components;
   std::shared_ptr<const LevelTemplate> instanceOf;  // set for template instances
+  // Instances: changes to objects inside the template, in file order.
+  std::vector<InnerOverride> inner;
+};
+
+// An inner object of a template instance changed from the file that places
+// the instance. Its components name components the inner object already has;
+// their field references resolve in the placing file, like its own fields.
+struct InnerOverride {
+  std::string path;  // ids from the template's objects down, joined by '/'
+  ObjectEntry entry;
 };
 
 // What a reference may name: an object and the types of its components.

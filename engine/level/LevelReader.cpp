@@ -52,7 +52,9 @@ int TooDeepAt(std::string_view text) {
 const std::vector<std::string> kLevelKeys{"name", "layers", "ignoreCollisions", "gravity", "objects"};
 const std::vector<std::string> kTemplateKeys{"name", "objects"};
 const std::vector<std::string> kObjectKeys{"id",       "name",     "parent", "layer",      "tag",     "active",
-                                           "position", "rotation", "scale",  "components", "template"};
+                                           "position", "rotation", "scale",  "components", "template", "inner"};
+const std::vector<std::string> kInnerKeys{"name", "tag", "active", "layer", "position", "rotation", "scale",
+                                          "components"};
 const std::vector<std::string> kComponentKeys{"type", "enabled", "fields"};
 
 size_t EditDistance(const std::string& a, const std::string& b) {
@@ -383,6 +385,15 @@ class Reader {
       else if (!parent->is_null())
         Problem(path("parent"), label, "", "parent", "expected the id of another object");
     }
+    ReadPlacement(e, o, at, label);
+    if (const Json* t = Member(o, "template")) ReadInstance(e, *t, path("template"), label);
+    if (const Json* components = Member(o, "components")) ReadComponents(e, label, *components, path("components"));
+    if (const Json* inner = Member(o, "inner")) ReadInner(e, *inner, path("inner"), label, Member(o, "template"));
+  }
+
+  // The values an object and an inner object of an instance share.
+  void ReadPlacement(ObjectEntry& e, const Json& o, const At& at, const std::string& label) {
+    auto path = [&at](const char* key) { return at.Key(key); };
     if (const Json* active = Member(o, "active")) {
       if (active->is_boolean())
         e.activeSet = e.active = active->get<bool>();
@@ -393,8 +404,61 @@ class Reader {
     if (const Json* p = Member(o, "position")) e.position = ReadVector(*p, path("position"), label, "position");
     if (const Json* r = Member(o, "rotation")) e.rotation = ReadVector(*r, path("rotation"), label, "rotation");
     if (const Json* s = Member(o, "scale")) e.scale = ReadVector(*s, path("scale"), label, "scale");
-    if (const Json* t = Member(o, "template")) ReadInstance(e, *t, path("template"), label);
-    if (const Json* components = Member(o, "components")) ReadComponents(index, *components, path("components"));
+  }
+
+  // "inner": { "<id in the template>[/<id in a nested template>...]": { changes } }
+  void ReadInner(ObjectEntry& e, const Json& inner, const At& at, const std::string& label, bool hasTemplate) {
+    if (!hasTemplate) {
+      Problem(at, label, "", "inner", "only a template instance has inner objects");
+      return;
+    }
+    if (!inner.is_object()) {
+      Problem(at, label, "", "inner", "expected an object of inner ids and their changes");
+      return;
+    }
+    if (!e.instanceOf) return;  // the template's own problem is reported
+    const LevelDocument& tmpl = e.instanceOf->document();
+    for (auto it = inner.begin(); it != inner.end(); ++it) {
+      const At path = at.Key(it.key());
+      const std::string innerLabel = label + "/" + it.key();
+      auto target = tmpl.targets.find(it.key());
+      if (target == tmpl.targets.end()) {
+        std::vector<std::string> known;
+        for (auto& [id, unused] : tmpl.targets) known.push_back(id);
+        std::sort(known.begin(), known.end());
+        Problem(path, innerLabel, "", "inner",
+                "template \"" + tmpl.name + "\" has no object with id \"" + it.key() + "\"" + Suggest(it.key(), known));
+        continue;
+      }
+      if (it.key() == RootId(tmpl)) {
+        Problem(path, innerLabel, "", "inner", "the template's root is changed on the instance itself");
+        continue;
+      }
+      const Json& changes = it.value();
+      if (!changes.is_object()) {
+        Problem(path, innerLabel, "", "inner", "expected an object of changes");
+        continue;
+      }
+      InnerOverride change{it.key(), {}};
+      ObjectEntry& entry = change.entry;
+      CheckKeys(changes, kInnerKeys, path, innerLabel, "");
+      if (const Json* name = Member(changes, "name")) {
+        if (name->is_string())
+          entry.nameSet = entry.name = name->get<std::string>();
+        else
+          Problem(path.Key("name"), innerLabel, "", "name", "expected a string");
+      }
+      if (const Json* tag = Member(changes, "tag")) {
+        if (tag->is_string())
+          entry.tagSet = entry.tag = tag->get<std::string>();
+        else
+          Problem(path.Key("tag"), innerLabel, "", "tag", "expected a string");
+      }
+      ReadPlacement(entry, changes, path, innerLabel);
+      if (const Json* components = Member(changes, "components"))
+        ReadComponents(entry, innerLabel, *components, path.Key("components"), &target->second.types);
+      e.inner.push_back(std::move(change));
+    }
   }
 
   void ReadId(size_t index, const Json& id, const At& path) {
@@ -476,13 +540,14 @@ class Reader {
     }
   }
 
-  void ReadComponents(size_t index, const Json& list, const At& at) {
-    std::string label = Label(index);
+  // existing: for an inner object, the types it has; its list may name only those.
+  void ReadComponents(ObjectEntry& object, const std::string& label, const Json& list, const At& at,
+                      const std::vector<const ComponentType*>* existing = nullptr) {
     if (!list.is_array()) {
       Problem(at, label, "", "components", "expected a list of components");
       return;
     }
-    auto& entries = doc_.objects[index].components;
+    auto& entries = object.components;
     for (size_t k = 0; k < list.size(); ++k) {
       const At path = at.Index(k);
       const Json& c = list[k];
@@ -499,12 +564,17 @@ class Reader {
         Problem(path.Key("type"), label, "", "type", "expected a component type name");
       } else if (!(entry.type = ComponentRegistry::Instance().Find(typeName))) {
         Problem(path.Key("type"), label, typeName, "", "unknown component type" + Suggest(typeName, ComponentNames()));
-      } else if (!entry.type->create && !doc_.objects[index].instanceOf) {
+      } else if (existing) {
+        if (std::find(existing->begin(), existing->end(), entry.type) == existing->end()) {
+          Problem(path.Key("type"), label, typeName, "", "the inner object has no " + typeName);
+          entry.type = nullptr;
+        }
+      } else if (!entry.type->create && !object.instanceOf) {
         Problem(path.Key("type"), label, typeName, "", "this component type cannot be made from a level");
       }
       if (const Json* enabled = Member(c, "enabled")) {
         if (enabled->is_boolean())
-          entry.enabled = enabled->get<bool>();
+          entry.enabledGiven = true, entry.enabled = enabled->get<bool>();
         else
           Problem(path.Key("enabled"), label, typeName, "enabled", "expected true or false");
       }
@@ -592,19 +662,24 @@ class Reader {
 
   void CheckFields(size_t index, const Json& o) {
     if (!o.is_object()) return;
-    const Json* list = Member(o, "components");
-    if (!list || !list->is_array()) return;
     const ObjectEntry& e = doc_.objects[index];
+    const At objects = kFile.Key("objects"), object = objects.Index(index);
+    CheckComponentFields(e, object.Key("components"), Label(index));
+    const At inner = object.Key("inner");
+    for (const InnerOverride& change : e.inner)
+      CheckComponentFields(change.entry, inner.Key(change.path).Key("components"), Label(index) + "/" + change.path);
+  }
+
+  void CheckComponentFields(const ObjectEntry& e, const At& components, const std::string& label) {
     for (size_t k = 0; k < e.components.size(); ++k) {
       const ComponentEntry& c = e.components[k];
       if (!c.type || !c.fields) continue;
-      const At objects = kFile.Key("objects"), object = objects.Index(index), components = object.Key("components"),
-               component = components.Index(k), fields = component.Key("fields");
+      const At component = components.Index(k), fields = component.Key("fields");
       for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
         const At path = fields.Key(it.key());
         const FieldInfo* field = c.type->FindField(it.key());
         if (!field) {
-          Problem(path, Label(index), c.type->name, it.key(),
+          Problem(path, label, c.type->name, it.key(),
                   "unknown field" + Suggest(it.key(), FieldNames(*c.type)));
           continue;
         }
@@ -613,9 +688,9 @@ class Reader {
         try {
           field->check(it.value(), context);
         } catch (const FieldError& error) {
-          Problem(path, Label(index), c.type->name, it.key(), error.what(), context.nested);
+          Problem(path, label, c.type->name, it.key(), error.what(), context.nested);
         } catch (const std::exception& error) {
-          Problem(path, Label(index), c.type->name, it.key(), error.what(), context.nested);
+          Problem(path, label, c.type->name, it.key(), error.what(), context.nested);
         }
       }
     }

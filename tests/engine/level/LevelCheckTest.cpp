@@ -96,6 +96,17 @@ TEST_F(LevelTest, CheckListsEveryProblemWithFileLineObjectComponentAndField) {
         kTemplates + "Broken.json:4: object \"root\", component \"Mover\", field \"speeed\": unknown field (did you mean \"speed\"?)",
         kBad + "broken-template.json:4: object \"b\", field \"template\": template \"Loop\" is not valid",
         kTemplates + "Loop.json:5: object \"again\", field \"template\": template \"Loop\" includes itself"}},
+      {"inner-overrides.json",
+       {kBad + "inner-overrides.json:6: object \"crate/lidd\", field \"inner\": template \"Crate\" has no object with id \"lidd\" (did you mean \"lid\"?)",
+        kBad + "inner-overrides.json:7: object \"crate/body\", field \"inner\": the template's root is changed on the instance itself",
+        kBad + "inner-overrides.json:8: object \"crate/lid\", field \"nmae\": unknown key (did you mean \"name\"?)",
+        kBad + "inner-overrides.json:8: object \"crate/lid\", field \"active\": expected true or false",
+        kBad + "inner-overrides.json:9: object \"crate/lid\", component \"Probe\": the inner object has no Probe",
+        kBad + "inner-overrides.json:10: object \"crate/lid\", component \"Mover\", field \"sped\": unknown field (did you mean \"speed\"?)",
+        kBad + "inner-overrides.json:10: object \"crate/lid\", component \"Mover\", field \"speed\": expected a number",
+        kBad + "inner-overrides.json:13: object \"stack/top/lid\", component \"Mover\", field \"speed\": expected a number",
+        kBad + "inner-overrides.json:14: object \"stack/top\", component \"Probe\", field \"target\": no object with id \"nobody\"",
+        kBad + "inner-overrides.json:15: object \"plain\", field \"inner\": only a template instance has inner objects"}},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.file);

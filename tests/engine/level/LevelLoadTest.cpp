@@ -127,6 +127,44 @@ TEST_F(LevelLoadTest, TemplateInstancesResolveTheirReferencesWithinThemselves) {
   EXPECT_EQ(user.pick.Get(), crate.GetComponent<FastMover>());
 }
 
+TEST_F(LevelTest, InnerObjectsOfAnInstanceTakeTheLevelsChanges) {
+  LevelLoad load = LevelLoader::Load(Corpus("levels/inner.json"));
+  ASSERT_TRUE(load) << (load.problems.empty() ? "" : load.problems.front().ToString());
+  Scene& scene = *load.scene;
+  auto get = [&scene](const std::string& id) -> GameObject& {
+    GameObject* o = ById(scene, id);
+    EXPECT_NE(o, nullptr) << id;
+    return *o;
+  };
+
+  GameObject& lid = get("crate/lid");
+  EXPECT_EQ(lid.name(), "Open Lid");
+  EXPECT_EQ(lid.tag(), "Lid");
+  EXPECT_FALSE(lid.activeSelf());
+  EXPECT_EQ(lid.layer(), 1);
+  EXPECT_TRUE(Near(lid.transform().localPosition(), Vec3(0, 3, 0)));
+  EXPECT_FALSE(lid.GetComponent<Mover>()->enabled());
+  EXPECT_FLOAT_EQ(lid.GetComponent<Mover>()->speed, 4.0f);
+  Probe& body = *get("crate").GetComponent<Probe>();
+  EXPECT_EQ(body.count, 1) << "what the change leaves out keeps the template's value";
+  EXPECT_EQ(body.target.Get(), &lid);
+
+  Probe& top = *get("stack/top").GetComponent<Probe>();
+  EXPECT_EQ(top.count, 5);
+  EXPECT_EQ(top.target.Get(), &get("goal")) << "references in a change resolve in the level";
+  EXPECT_EQ(top.mover.Get(), get("stack/top/lid").GetComponent<Mover>()) << "unchanged fields keep theirs";
+  EXPECT_FLOAT_EQ(get("stack/top/lid").GetComponent<Mover>()->speed, 7.0f) << "a path reaches a nested template";
+  EXPECT_EQ(get("stack/top/lid").transform().localScale(), Vec3(2, 2, 2));
+  EXPECT_FLOAT_EQ(get("plain/top/lid").GetComponent<Mover>()->speed, 5.0f) << "other instances are untouched";
+  EXPECT_EQ(get("plain/top").GetComponent<Probe>()->count, 1);
+
+  EXPECT_FLOAT_EQ(get("shelf1/box/lid").GetComponent<Mover>()->speed, 9.0f) << "a template changes its own instance";
+  EXPECT_FALSE(get("shelf1/box/lid").GetComponent<Mover>()->enabled());
+  EXPECT_EQ(get("shelf1/box").GetComponent<Probe>()->target.Get(), &get("shelf1"));
+  EXPECT_FLOAT_EQ(get("shelf2/box/lid").GetComponent<Mover>()->speed, 11.0f) << "the level's change comes last";
+  EXPECT_TRUE(get("shelf2/box/lid").GetComponent<Mover>()->enabled()) << "and may enable what the template disabled";
+}
+
 TEST_F(LevelLoadTest, ATemplateFieldInstantiatesFreshCopiesAtRunTime) {
   const Template& crate = *Get("root").GetComponent<Probe>()->spawn;
   HookLog().clear();
