@@ -69,27 +69,6 @@ struct LineVertex {
   Vec4 color;
 };
 
-// Whether a sphere lies at least partly inside the view volume (the planes
-// of the clip-space matrix, Gribb and Hartmann).
-bool InView(const Mat4& viewProjection, const Vec3& center, float radius) {
-  const Mat4 m = glm::transpose(viewProjection);
-  const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
-  for (const Vec4& p : planes) {
-    float length = glm::length(Vec3(p));
-    if (glm::dot(Vec3(p), center) + p.w < -radius * length) return false;
-  }
-  return true;
-}
-
-float MaxScale(const Mat4& model) {
-  return std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-}
-
-uint64_t BatchKey(const Mesh* mesh, const Material* material) {
-  uint64_t h = material ? material->contentHash() : 0;
-  return h ^ (reinterpret_cast<uintptr_t>(mesh) * 0x9e3779b97f4a7c15ull);
-}
-
 }  // namespace
 
 GlRenderer::GlRenderer() {
@@ -184,7 +163,6 @@ void GlRenderer::Release() {
   glDeleteTextures(1, &shadowDepth_);
   meshes_.clear();
   textures_.clear();
-  batches_.clear();
 }
 
 GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
@@ -198,9 +176,6 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
   }
   GpuMesh g;
   g.source = mesh;
-  g.indexCount = static_cast<int>(mesh->indices.size());
-  g.center = (mesh->boundsMin() + mesh->boundsMax()) * 0.5f;
-  for (const MeshVertex& v : mesh->vertices) g.radius = std::max(g.radius, glm::length(v.position - g.center));
   glGenVertexArrays(1, &g.vao);
   glBindVertexArray(g.vao);
   glGenBuffers(1, &g.vbo);
@@ -281,7 +256,10 @@ void GlRenderer::CollectGarbage() {
 void GlRenderer::RenderScene(Scene& scene, const Vec2& size) {
   if (released_) return;
   stats_.drawCalls = stats_.instances = stats_.triangles = stats_.particles = stats_.uiQuads = 0;
-  if (++frame_ % 600 == 0) CollectGarbage();
+  if (++frame_ % 600 == 0) {
+    CollectGarbage();
+    drawList_.ForgetDeadMeshes();
+  }
   viewport_ = size;
   glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
   glEnable(GL_DEPTH_TEST);
@@ -337,7 +315,7 @@ void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, cons
   const Sun sun = SetLights(scene);
   const bool shadows = sun.shadows && shadowFramebuffer_ != 0;
   const Mat4 lightViewProjection = shadows ? ShadowBox(sun, view) : Mat4(1.0f);
-  CollectBatches(scene, viewProjection, shadows ? &lightViewProjection : nullptr);
+  drawList_.Build(scene, viewProjection, shadows ? &lightViewProjection : nullptr);
   if (shadows) DrawShadowMap(lightViewProjection);
   glUseProgram(litProgram_);
   SetMat4(litProgram_, "uLightViewProjection", lightViewProjection);
@@ -415,13 +393,9 @@ void GlRenderer::DrawShadowMap(const Mat4& lightViewProjection) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
-  for (auto& [key, b] : batches_) {
+  for (const auto& [key, b] : drawList_.batches()) {
     if (b.casters.empty()) continue;
-    glBindVertexArray(b.mesh->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, b.mesh->instances);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.casters.size() * sizeof(Mat4)), b.casters.data(), GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.casters.size()));
-    ++stats_.drawCalls;
+    DrawInstanced(b, b.casters);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(0);
@@ -446,61 +420,47 @@ void GlRenderer::ApplyMaterial(const Material& m) {
   glUniform1i(Loc(litProgram_, "uMainTex"), 0);
 }
 
-void GlRenderer::CollectBatches(Scene& scene, const Mat4& viewProjection, const Mat4* lightViewProjection) {
-  static const Material fallback("default");
-  for (auto& [key, b] : batches_) {
-    b.models.clear();
-    b.casters.clear();
-  }
-  for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-    if (!r->isActiveAndEnabled() || !r->mesh || r->mesh->indices.empty()) continue;
-    GpuMesh* mesh = Upload(r->mesh);
-    const Mat4& model = r->transform().localToWorldMatrix();
-    const Vec3 center(model * Vec4(mesh->center, 1.0f));
-    const float radius = mesh->radius * MaxScale(model);
-    const bool seen = InView(viewProjection, center, radius);
-    const bool casts = lightViewProjection && r->castShadows && InView(*lightViewProjection, center, radius);
-    if (!seen && !casts) continue;
-    const auto& materials = r->drawnMaterials();
-    const Material* m = materials.empty() || !materials[0] ? &fallback : materials[0].get();
-    Batch& b = batches_[BatchKey(r->mesh.get(), m)];
-    b.mesh = mesh;
-    b.material = m;
-    if (seen) b.models.push_back(model);
-    // A part dissolving away casts no shadow; see-through ones neither.
-    if (casts && m->GetFloat("_Dissolve") <= 0.0f && m->color().w >= 0.999f) b.casters.push_back(model);
-  }
+void GlRenderer::DrawInstanced(const MeshDrawList::Batch& batch, const std::vector<Mat4>& models) {
+  const GpuMesh* mesh = Upload(batch.mesh);
+  const SubMesh range = batch.mesh->submesh(batch.submesh);
+  glBindVertexArray(mesh->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, mesh->instances);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(Mat4)), models.data(), GL_STREAM_DRAW);
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(range.firstIndex) * sizeof(uint32_t)),
+                          static_cast<GLsizei>(models.size()));
+  ++stats_.drawCalls;
 }
 
 void GlRenderer::DrawMeshes(const Mat4& viewProjection) {
   glUseProgram(litProgram_);
   SetMat4(litProgram_, "uViewProjection", viewProjection);
-  // Opaque first, then see-through materials over them.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (auto& [key, b] : batches_) {
-      if (b.models.empty()) continue;
-      bool transparent = b.material->color().w < 0.999f;
-      if (transparent != (pass == 1)) continue;
+  // Extra passes lie exactly over the surface they repeat: equal depth wins.
+  glDepthFunc(GL_LEQUAL);
+  // Opaque first, then see-through materials over them; in each, the extra
+  // passes after the surfaces they cover.
+  for (int pass = 0; pass < 4; ++pass) {
+    const bool transparentPass = pass >= 2, extraPass = pass % 2 == 1;
+    for (const auto& [key, b] : drawList_.batches()) {
+      if (b.models.empty() || b.extraPass != extraPass) continue;
+      const bool transparent = b.material->color().w < 0.999f;
+      if (transparent != transparentPass) continue;
       if (transparent) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
       }
       ApplyMaterial(*b.material);
-      glBindVertexArray(b.mesh->vao);
-      glBindBuffer(GL_ARRAY_BUFFER, b.mesh->instances);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.models.size() * sizeof(Mat4)), b.models.data(), GL_STREAM_DRAW);
-      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.models.size()));
-      ++stats_.drawCalls;
-      stats_.instances += static_cast<int>(b.models.size());
-      stats_.triangles += b.mesh->indexCount / 3 * static_cast<int>(b.models.size());
+      DrawInstanced(b, b.models);
+      const int count = static_cast<int>(b.models.size());
+      stats_.instances += count;
+      stats_.triangles += static_cast<int>(b.mesh->submesh(b.submesh).indexCount / 3) * count;
     }
   }
+  glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
-  // Forget batches that drew nothing this frame (materials that changed).
-  std::erase_if(batches_, [](const auto& entry) { return entry.second.models.empty() && entry.second.casters.empty(); });
 }
 
 void GlRenderer::DrawParticles(Scene& scene, const Mat4& view, const Mat4& viewProjection) {

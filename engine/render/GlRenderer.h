@@ -1,9 +1,9 @@
 // GlRenderer: the OpenGL 3.3 core drawing code (windowed only; it needs a
 // current GL context). It keeps GPU copies of meshes and textures, uploaded
 // on first use and re-uploaded when a texture changes, and draws:
-//   - mesh renderers outside the view are skipped; the rest are batched by
-//     mesh and material content and drawn instanced (one draw call per
-//     batch), after a depth pass from the sun for soft shadows;
+//   - the mesh draw list: one instanced draw call per batch of mesh,
+//     submesh and material, after a depth pass from the sun for soft
+//     shadows;
 //   - particles as camera-facing soft quads, instanced per effect;
 //   - lines recorded by post-render hooks;
 //   - UI triangles for the UI renderer.
@@ -18,6 +18,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshDrawList.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Texture.h"
 
@@ -60,20 +61,11 @@ class GlRenderer {
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
     unsigned vao = 0, vbo = 0, ebo = 0, instances = 0;
-    int indexCount = 0;
-    Vec3 center{0.0f};  // bounding sphere in mesh space, for culling
-    float radius = 0.0f;
   };
   struct GpuTexture {
     std::weak_ptr<const Texture> source;
     unsigned id = 0;
     uint64_t version = 0;
-  };
-  struct Batch {
-    const GpuMesh* mesh = nullptr;
-    const Material* material = nullptr;
-    std::vector<Mat4> models;   // seen by the camera
-    std::vector<Mat4> casters;  // inside the sun's shadow box
   };
   struct Sun {
     Vec3 direction{0.0f, -1.0f, 0.0f};
@@ -83,9 +75,9 @@ class GlRenderer {
 
   void DrawCamera(Scene& scene, Camera* camera, const Mat4& view, const Mat4& projection, const Vec3& eye, bool clearColor,
                   const Vec4& background);
-  void CollectBatches(Scene& scene, const Mat4& viewProjection, const Mat4* lightViewProjection);
   void DrawShadowMap(const Mat4& lightViewProjection);
   void DrawMeshes(const Mat4& viewProjection);
+  void DrawInstanced(const MeshDrawList::Batch& batch, const std::vector<Mat4>& models);
   Mat4 ShadowBox(const Sun& sun, const Mat4& view) const;
   void DrawParticles(Scene& scene, const Mat4& view, const Mat4& viewProjection);
   void DrawLines(const Mat4& viewProjection);
@@ -103,7 +95,7 @@ class GlRenderer {
   unsigned uiVao_ = 0, uiVbo_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
-  std::unordered_map<uint64_t, Batch> batches_;
+  MeshDrawList drawList_;
   TexturePtr white_;
   Mat4 mainViewProjection_{1.0f};
   Vec2 viewport_{1.0f};

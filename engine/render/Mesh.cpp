@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -119,6 +120,16 @@ Vec3 Mesh::boundsMax() const {
   Vec3 hi = vertices[0].position;
   for (auto& v : vertices) hi = glm::max(hi, v.position);
   return hi;
+}
+
+SubMesh Mesh::submesh(int i) const {
+  const auto total = static_cast<uint32_t>(indices.size());
+  if (submeshes.empty()) return {0, total};
+  if (i < 0 || i >= static_cast<int>(submeshes.size())) return {total, 0};
+  SubMesh s = submeshes[static_cast<size_t>(i)];
+  s.firstIndex = std::min(s.firstIndex, total);
+  s.indexCount = std::min(s.indexCount, total - s.firstIndex);
+  return s;
 }
 
 void Mesh::Append(const Mesh& other, const Mat4& placement) {

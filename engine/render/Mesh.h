@@ -17,6 +17,12 @@ struct MeshVertex {
   Vec2 uv;
 };
 
+// A range of the index list drawn with one material.
+struct SubMesh {
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+};
+
 class Mesh {
  public:
   explicit Mesh(std::string name) : name_(std::move(name)) {}
@@ -24,6 +30,12 @@ class Mesh {
   const std::string& name() const { return name_; }
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;
+  // Index ranges, one per material; none means one submesh of all indices.
+  std::vector<SubMesh> submeshes;
+
+  int submeshCount() const { return submeshes.empty() ? 1 : static_cast<int>(submeshes.size()); }
+  // Submesh i, clipped to the index list (a range past its end draws less).
+  SubMesh submesh(int i) const;
 
   // Axis-aligned bounds of the vertices.
   Vec3 boundsMin() const;

@@ -1,5 +1,7 @@
 // MeshRenderer: draws a mesh at its object's transform with an array of
-// materials. Submesh i uses material i; the first material is the main one.
+// materials. Submesh i draws with material i; materials past the mesh's
+// submeshes draw its last submesh again, as extra passes (an outline or a
+// glow layer over a one-submesh shape). The first material is the main one.
 //
 // The authored array holds shared materials. The first call of material() or
 // materials() gives the renderer its own copies (one new material per entry),

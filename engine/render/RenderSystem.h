@@ -1,7 +1,7 @@
 // RenderSystem: the OpenGL 3.3 renderer, a scene system in frame phase 8.
 // Windowed only: it is created by the windowed runner after the GL context.
 // Each frame it draws, for every enabled camera in depth order: the mesh
-// renderers (instanced per mesh and material, lit by the first directional
+// renderers (instanced per mesh, submesh and material, lit by the first directional
 // light, with its shadows, and up to eight point lights), the particles, then the camera's
 // post-render hooks and their recorded lines; other systems (the UI, the
 // inspector) draw after it.

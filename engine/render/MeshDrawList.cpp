@@ -1,0 +1,93 @@
+#include "engine/render/MeshDrawList.h"
+
+#include <algorithm>
+
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+// Whether a sphere lies at least partly inside the view volume (the planes
+// of the clip-space matrix, Gribb and Hartmann).
+bool InView(const Mat4& viewProjection, const Vec3& center, float radius) {
+  const Mat4 m = glm::transpose(viewProjection);
+  const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (const Vec4& p : planes) {
+    float length = glm::length(Vec3(p));
+    if (glm::dot(Vec3(p), center) + p.w < -radius * length) return false;
+  }
+  return true;
+}
+
+float MaxScale(const Mat4& model) {
+  return std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+}
+
+uint64_t BatchKey(const Mesh* mesh, int submesh, const Material& material) {
+  uint64_t h = material.contentHash();
+  h ^= reinterpret_cast<uintptr_t>(mesh) * 0x9e3779b97f4a7c15ull;
+  h ^= (static_cast<uint64_t>(submesh) + 1) * 0xc2b2ae3d27d4eb4full;
+  return h;
+}
+
+// A part dissolving away casts no shadow; see-through ones neither.
+bool CastsShadow(const Material& m) { return m.GetFloat("_Dissolve") <= 0.0f && m.color().w >= 0.999f; }
+
+}  // namespace
+
+const MeshDrawList::Bounds& MeshDrawList::BoundsOf(const MeshPtr& mesh) {
+  auto it = bounds_.find(mesh.get());
+  if (it != bounds_.end() && !it->second.source.expired()) return it->second;
+  Bounds b;  // new, or a new mesh at a reused address
+  b.source = mesh;
+  b.center = (mesh->boundsMin() + mesh->boundsMax()) * 0.5f;
+  for (const MeshVertex& v : mesh->vertices) b.radius = std::max(b.radius, glm::length(v.position - b.center));
+  return bounds_[mesh.get()] = b;
+}
+
+void MeshDrawList::ForgetDeadMeshes() {
+  std::erase_if(bounds_, [](const auto& entry) { return entry.second.source.expired(); });
+}
+
+void MeshDrawList::Build(Scene& scene, const Mat4& viewProjection, const Mat4* lightViewProjection) {
+  static const Material fallback("default");
+  for (auto& [key, b] : batches_) {
+    b.models.clear();
+    b.casters.clear();
+    b.extraPass = false;
+  }
+  for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+    if (!r->isActiveAndEnabled() || !r->mesh || r->mesh->indices.empty()) continue;
+    const Bounds& bounds = BoundsOf(r->mesh);
+    const Mat4& model = r->transform().localToWorldMatrix();
+    const Vec3 center(model * Vec4(bounds.center, 1.0f));
+    const float radius = bounds.radius * MaxScale(model);
+    const bool seen = InView(viewProjection, center, radius);
+    const bool casts = lightViewProjection && r->castShadows && InView(*lightViewProjection, center, radius);
+    if (!seen && !casts) continue;
+    const auto& materials = r->drawnMaterials();
+    const int submeshes = r->mesh->submeshCount();
+    // An empty array still draws the mesh, with the default material.
+    const size_t passes = std::max<size_t>(materials.size(), 1);
+    for (size_t i = 0; i < passes; ++i) {
+      const int submesh = std::min(static_cast<int>(i), submeshes - 1);
+      if (r->mesh->submesh(submesh).indexCount == 0) continue;
+      const Material& m = i < materials.size() && materials[i] ? *materials[i] : fallback;
+      const bool extra = static_cast<int>(i) >= submeshes;
+      Batch& b = batches_[BatchKey(r->mesh.get(), submesh, m)];
+      b.mesh = r->mesh;
+      b.submesh = submesh;
+      b.material = &m;
+      b.extraPass = b.extraPass || extra;
+      if (seen) b.models.push_back(model);
+      if (casts && !extra && CastsShadow(m)) b.casters.push_back(model);
+    }
+  }
+  // Forget batches that draw nothing this frame (materials that changed).
+  std::erase_if(batches_, [](const auto& entry) { return entry.second.models.empty() && entry.second.casters.empty(); });
+}
+
+}  // namespace engine

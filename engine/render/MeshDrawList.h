@@ -1,0 +1,53 @@
+// MeshDrawList: what the mesh renderers of a scene draw this frame, built
+// before any GL call. Material i of a renderer draws submesh i; materials
+// beyond the mesh's submeshes draw its last submesh again as extra passes
+// (an outline, a glow layer). Draws are batched by mesh, submesh and
+// material content, one instanced draw call per batch. Only the material
+// that owns a submesh makes it cast a shadow, so extra passes add none.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class Material;
+class Scene;
+
+class MeshDrawList {
+ public:
+  struct Batch {
+    MeshPtr mesh;
+    int submesh = 0;
+    const Material* material = nullptr;
+    bool extraPass = false;     // drawn after the batches it lies over
+    std::vector<Mat4> models;   // seen by the camera
+    std::vector<Mat4> casters;  // inside the sun's shadow box
+  };
+
+  // Rebuilds the batches from the enabled renderers: models of those the
+  // view volume touches, casters of those inside the light's (none when
+  // lightViewProjection is null).
+  void Build(Scene& scene, const Mat4& viewProjection, const Mat4* lightViewProjection);
+  // Batches with at least one model or caster.
+  const std::unordered_map<uint64_t, Batch>& batches() const { return batches_; }
+  // Drops the bounds of meshes no longer alive.
+  void ForgetDeadMeshes();
+
+ private:
+  struct Bounds {
+    std::weak_ptr<const Mesh> source;
+    Vec3 center{0.0f};
+    float radius = 0.0f;
+  };
+  const Bounds& BoundsOf(const MeshPtr& mesh);
+
+  std::unordered_map<uint64_t, Batch> batches_;
+  std::unordered_map<const Mesh*, Bounds> bounds_;
+};
+
+}  // namespace engine

@@ -1,0 +1,134 @@
+// The draw list the renderer builds from mesh renderers: which submesh each
+// material draws, extra passes, instancing of alike copies and shadow casters.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshDrawList.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+// Sees (and lights) the 100 x 100 square around the origin.
+const Mat4 kView = glm::ortho(-50.0f, 50.0f, -50.0f, 50.0f, -100.0f, 100.0f);
+
+MaterialPtr Colored(const std::string& name, float red) {
+  auto m = std::make_shared<Material>(name);
+  m->SetColor({red, 0.5f, 0.5f, 1.0f});
+  return m;
+}
+
+// "submesh:material models/casters", with "+" for an extra pass; sorted.
+std::vector<std::string> Describe(const MeshDrawList& list) {
+  std::vector<std::string> out;
+  for (const auto& [key, b] : list.batches())
+    out.push_back(std::to_string(b.submesh) + ":" + b.material->name() + (b.extraPass ? "+ " : " ") +
+                  std::to_string(b.models.size()) + "/" + std::to_string(b.casters.size()));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A box split into two submeshes: the first four faces and the last two.
+std::shared_ptr<Mesh> TwoPartBox() {
+  auto mesh = Mesh::Box();
+  const auto total = static_cast<uint32_t>(mesh->indices.size());
+  mesh->submeshes = {{0, 24}, {24, total - 24}};
+  return mesh;
+}
+
+MeshRenderer* AddRenderer(Scene& scene, MeshPtr mesh, std::vector<MaterialPtr> materials, Vec3 position = Vec3(0.0f)) {
+  GameObject* o = scene.CreateObject("part");
+  o->transform().SetPosition(position);
+  auto* r = o->AddComponent<MeshRenderer>();
+  r->mesh = std::move(mesh);
+  r->sharedMaterials = std::move(materials);
+  return r;
+}
+
+}  // namespace
+
+TEST(MeshDrawList, EachMaterialDrawsItsSubmeshAndExtrasRepeatTheLast) {
+  const MaterialPtr a = Colored("a", 0.1f), b = Colored("b", 0.2f), c = Colored("c", 0.3f);
+  struct Case {
+    const char* what;
+    bool twoSubmeshes;
+    std::vector<MaterialPtr> materials;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"one material", false, {a}, {"0:a 1/1"}},
+      {"second pass over a one-submesh mesh casts no shadow", false, {a, b}, {"0:a 1/1", "0:b+ 1/0"}},
+      {"three passes", false, {a, b, c}, {"0:a 1/1", "0:b+ 1/0", "0:c+ 1/0"}},
+      {"one material per submesh", true, {a, b}, {"0:a 1/1", "1:b 1/1"}},
+      {"a third material repeats the last submesh", true, {a, b, c}, {"0:a 1/1", "1:b 1/1", "1:c+ 1/0"}},
+      {"a submesh without material is not drawn", true, {a}, {"0:a 1/1"}},
+      {"no materials: the default one", false, {}, {"0:default 1/1"}},
+      {"an empty entry: the default one", false, {a, nullptr}, {"0:a 1/1", "0:default+ 1/0"}},
+  };
+  for (const Case& k : cases) {
+    Scene scene;
+    AddRenderer(scene, k.twoSubmeshes ? TwoPartBox() : Mesh::Box(), k.materials);
+    MeshDrawList list;
+    list.Build(scene, kView, &kView);
+    EXPECT_EQ(Describe(list), k.expected) << k.what;
+  }
+}
+
+TEST(MeshDrawList, AlikeCopiesShareBatchesUntilOneDiverges) {
+  Scene scene;
+  const MaterialPtr body = Colored("body", 0.3f), glow = Colored("glow", 0.9f);
+  glow->SetColor({1.0f, 0.6f, 0.2f, 0.4f});  // a see-through layer over the body
+  const MeshPtr sphere = Mesh::Sphere();
+  std::vector<MeshRenderer*> robots;
+  for (int i = 0; i < 4; ++i) {
+    robots.push_back(AddRenderer(scene, sphere, {body, glow}, {3.0f * static_cast<float>(i), 0, 0}));
+    robots.back()->materials();  // own copies, alike so far
+  }
+  MeshDrawList list;
+  list.Build(scene, kView, &kView);
+  EXPECT_EQ(Describe(list), (std::vector<std::string>{"0:body 4/4", "0:glow+ 4/0"}));
+
+  // One robot dissolves: its passes split off and its body stops casting.
+  for (const MaterialPtr& m : robots[0]->materials()) m->SetFloat("_Dissolve", 0.5f);
+  robots[1]->castShadows = false;
+  robots[3]->gameObject().SetActive(false);
+  list.Build(scene, kView, &kView);
+  EXPECT_EQ(Describe(list), (std::vector<std::string>{"0:body 1/0", "0:body 2/1", "0:glow+ 1/0", "0:glow+ 2/0"}));
+  int instances = 0;
+  for (const auto& [key, b] : list.batches()) instances += static_cast<int>(b.models.size());
+  EXPECT_EQ(instances, 6);
+}
+
+TEST(MeshDrawList, OffScreenCastersDrawOnlyTheirShadow) {
+  Scene scene;
+  AddRenderer(scene, Mesh::Box(), {Colored("a", 0.1f), Colored("outline", 0.0f)}, {80, 0, 0});
+  const Mat4 wideLight = glm::ortho(-100.0f, 100.0f, -100.0f, 100.0f, -100.0f, 100.0f);
+  MeshDrawList list;
+  list.Build(scene, kView, &wideLight);
+  EXPECT_EQ(Describe(list), std::vector<std::string>{"0:a 0/1"});
+  list.Build(scene, kView, nullptr);  // no shadows: nothing at all
+  EXPECT_TRUE(list.batches().empty());
+}
+
+TEST(Mesh, SubmeshRangesAreClippedToTheIndexList) {
+  Mesh mesh("m");
+  mesh.indices.assign(12, 0);
+  EXPECT_EQ(mesh.submeshCount(), 1);
+  EXPECT_EQ(mesh.submesh(0).indexCount, 12u);
+  mesh.submeshes = {{0, 6}, {6, 30}, {40, 3}};
+  const struct {
+    int index;
+    uint32_t first, count;
+  } cases[] = {{0, 0, 6}, {1, 6, 6}, {2, 12, 0}, {3, 12, 0}, {-1, 12, 0}};
+  for (const auto& k : cases) {
+    EXPECT_EQ(mesh.submesh(k.index).firstIndex, k.first) << k.index;
+    EXPECT_EQ(mesh.submesh(k.index).indexCount, k.count) << k.index;
+  }
+}
