@@ -8,6 +8,25 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Runs a kind's loader; any failure reads as an asset error naming what was loaded.
+std::shared_ptr<const void> RunLoader(const AssetLibrary::Kind& kind, const AssetSource& source,
+                                      const std::string& errorPrefix, const std::string& nothingSuffix) {
+  std::shared_ptr<const void> asset;
+  try {
+    asset = kind.load(source);
+  } catch (const AssetError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw AssetError(errorPrefix + e.what());
+  }
+  if (!asset) throw AssetError("the " + kind.name + " loader made nothing" + nothingSuffix);
+  return asset;
+}
+
+}  // namespace
+
 std::vector<uint8_t> AssetSource::ReadBytes() const {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw AssetError("cannot read " + DisplayName());
@@ -106,15 +125,7 @@ std::shared_ptr<const void> AssetLibrary::Load(const Kind& kind, const Json& ref
     std::string key = kind.name + "#" + reference.dump();
     if (auto it = cache_.find(key); it != cache_.end()) return it->second.asset;
     AssetSource source{"", {}, &reference, &content, this};
-    std::shared_ptr<const void> asset;
-    try {
-      asset = kind.load(source);
-    } catch (const AssetError&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw AssetError(std::string("inline ") + kind.name + ": " + e.what());
-    }
-    if (!asset) throw AssetError("the " + kind.name + " loader made nothing");
+    auto asset = RunLoader(kind, source, "inline " + kind.name + ": ", "");
     cache_[key] = {asset, reference};
     references_[asset.get()] = reference;
     return asset;
@@ -150,15 +161,7 @@ std::shared_ptr<const void> AssetLibrary::LoadFile(const Kind& kind, const std::
     parsed = source.ParseJson();
     source.json = &parsed;
   }
-  std::shared_ptr<const void> asset;
-  try {
-    asset = kind.load(source);
-  } catch (const AssetError&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw AssetError(source.DisplayName() + ": " + e.what());
-  }
-  if (!asset) throw AssetError("the " + kind.name + " loader made nothing of \"" + reference + "\"");
+  auto asset = RunLoader(kind, source, source.DisplayName() + ": ", " of \"" + reference + "\"");
   Json written = file.empty() ? Json(reference) : Json(content.Relative(file));
   if (IsBareName(reference)) written = reference;
   cache_[key] = {asset, written};
