@@ -28,7 +28,6 @@ void GameObject::SetActive(bool active) {
   RefreshActiveInHierarchy();
 }
 
-void GameObject::OnHierarchyChanged(bool /*wasActiveInHierarchy*/) { RefreshActiveInHierarchy(); }
 
 void GameObject::RefreshActiveInHierarchy() {
   // Set every flag of the subtree first, so hooks see a consistent hierarchy.

@@ -108,7 +108,6 @@ class GameObject final : public Object {
   }
 
   void Attach(std::unique_ptr<Component> component);
-  void OnHierarchyChanged(bool wasActiveInHierarchy);
   void RefreshActiveInHierarchy();
 
   Scene& scene_;

@@ -38,7 +38,6 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
   Vec3 worldPos = position();
   Quat worldRot = rotation();
   Vec3 worldScale = lossyScale();
-  bool wasActive = owner_.activeInHierarchy();
   if (parent_) {
     auto& s = parent_->children_;
     s.erase(std::find(s.begin(), s.end(), this));
@@ -53,7 +52,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
   }
   MarkDirty();
-  owner_.OnHierarchyChanged(wasActive);
+  owner_.RefreshActiveInHierarchy();
 }
 
 void Transform::SetLocalPosition(const Vec3& p) { localPosition_ = p; MarkDirty(); }
