@@ -7,7 +7,6 @@ namespace engine {
 Scene::Scene() = default;
 
 Scene::~Scene() {
-  tearingDown_ = true;
   // Components see their hooks while every system still exists.
   while (!objects_.empty()) {
     for (GameObject* root : RootObjects())

@@ -151,7 +151,6 @@ class Scene {
   std::vector<SystemEntry> systems_;
   int batchDepth_ = 0;
   bool listsDirty_ = false;
-  bool tearingDown_ = false;
   uint64_t nextSerial_ = 1;
   int buildIndex_ = 0;
   std::string name_;
