@@ -48,10 +48,8 @@ bool BuildingHasDefenders(const EnemyBuildManager& building) {
 
 }  // namespace
 
-bool AutoPlayBot::ChooseTarget(Vec3& target, float& arriveRadius) const {
-  CollectManager* carrier = scene_.FindObjectOfType<CollectManager>();
-  if (!carrier) return false;
-  const Vec3 at = carrier->transform().position();
+bool AutoPlayBot::ChooseTarget(const CollectManager& carrier, Vec3& target, float& arriveRadius) const {
+  const Vec3 at = carrier.transform().position();
 
   BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get();
   if (army && !army->soldierList.empty()) {
@@ -67,7 +65,7 @@ bool AutoPlayBot::ChooseTarget(Vec3& target, float& arriveRadius) const {
     }
   }
 
-  const auto& carried = carrier->collectedObjects;
+  const auto& carried = carrier.collectedObjects;
   ObjectType oreKind = ObjectType::RawIron;
   bool carryingOre = false;
   for (auto& record : carried)
@@ -76,7 +74,7 @@ bool AutoPlayBot::ChooseTarget(Vec3& target, float& arriveRadius) const {
       carryingOre = true;
       break;
     }
-  const bool hasRoom = static_cast<int>(carried.size()) < carrier->stackLimit;
+  const bool hasRoom = static_cast<int>(carried.size()) < carrier.stackLimit;
 
   if (carryingOre && (!hasRoom || carried.size() >= 4)) {
     auto areas = scene_.FindObjectsOfType<DropArea>();
@@ -103,7 +101,7 @@ bool AutoPlayBot::ChooseTarget(Vec3& target, float& arriveRadius) const {
   if (hasRoom) {
     auto mines = scene_.FindObjectsOfType<Mine>();
     if (auto* mine = Nearest(mines, at, [](Mine& m) { return m.health > 0; })) {
-      auto* animator = carrier->gameObject().GetComponent<engine::Animator>();
+      auto* animator = carrier.gameObject().GetComponent<engine::Animator>();
       if (animator && animator->GetBool("isMining")) return false;  // in its volume: stand and dig
       target = mine->transform().position();
       arriveRadius = 0.0f;  // walk in until the volume takes us
@@ -153,7 +151,7 @@ void AutoPlayBot::Pump(double unscaledTime, std::vector<engine::InputEvent>& out
   Vec3 target;
   float radius = 0.0f;
   CollectManager* carrier = scene_.FindObjectOfType<CollectManager>();
-  bool steer = carrier && ChooseTarget(target, radius) &&
+  bool steer = carrier && ChooseTarget(*carrier, target, radius) &&
                FlatDistance(target, carrier->transform().position()) > radius;
   if (!steer) {
     if (fingerDown_) out.push_back({Type::TouchUp, 0, engine::Key::None, kFingerHome});

@@ -22,14 +22,16 @@ class GameObject;
 class Scene;
 }  // namespace engine
 
+class CollectManager;
+
 class AutoPlayBot final : public engine::InputSource {
  public:
   explicit AutoPlayBot(engine::Scene& scene) : scene_(scene) {}
 
   void Pump(double unscaledTime, std::vector<engine::InputEvent>& out) override;
 
-  // Where the bot is heading this frame, or false when it should stand still.
-  bool ChooseTarget(engine::Vec3& target, float& arriveRadius) const;
+  // Where the carrier should head this frame, or false when it should stand still.
+  bool ChooseTarget(const CollectManager& carrier, engine::Vec3& target, float& arriveRadius) const;
 
   // Screen pixels the finger lands on; steering pulls away from it.
   static constexpr engine::Vec2 kFingerHome{360.0f, 400.0f};
