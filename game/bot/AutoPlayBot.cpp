@@ -5,6 +5,10 @@
 #include "engine/anim/Animator.h"
 #include "engine/input/InputEvent.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/campaign/BaseDefanceManager.h"
 #include "game/combat/EnemyAIManager.h"
 #include "game/resources/PlayerController.h"
@@ -46,7 +50,46 @@ bool BuildingHasDefenders(const EnemyBuildManager& building) {
   return false;
 }
 
+// The screen pixel at the centre of the first shown control that loads the
+// next level, as the last layout drew it; false when none is shown.
+bool NextLevelControlOnScreen(engine::Scene& scene, engine::Vec2& pixel) {
+  if (auto* ui = scene.GetSystem<engine::UiSystem>()) ui->Layout();
+  for (engine::Button* button : scene.FindObjectsOfType<engine::Button>()) {
+    if (!button->isActiveAndEnabled() || !button->interactable) continue;
+    bool loadsNext = false;
+    for (auto& binding : button->onClick) loadsNext = loadsNext || binding.operation == "NextSceneBut";
+    auto* rect = button->gameObject().GetComponent<engine::RectTransform>();
+    if (!loadsNext || !rect) continue;
+    engine::Canvas* root = nullptr;
+    for (auto* t = &button->transform(); t; t = t->parent())
+      if (auto* canvas = t->gameObject().GetComponent<engine::Canvas>()) root = canvas;
+    if (!root || root->renderMode != engine::Canvas::RenderMode::ScreenSpace) continue;
+    engine::Vec4 centre = rect->canvasMatrix() * engine::Vec4(rect->rect().center(), 0.0f, 1.0f);
+    pixel = engine::Vec2(centre) * root->scaleFactor();
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool AutoPlayBot::PlayOnAfterWinning(double now, std::vector<engine::InputEvent>& out) {
+  using Type = engine::InputEvent::Type;
+  BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get();
+  if (!army || !army->GameOverEffect) return false;
+  if (fingerDown_) {
+    out.push_back({Type::TouchUp, 0, engine::Key::None, kFingerHome});
+    fingerDown_ = false;
+    return true;
+  }
+  engine::Vec2 pixel;
+  if (now < nextTapTime_ || !NextLevelControlOnScreen(scene_, pixel)) return true;
+  // Down and up together: the input state reports them over two frames, a tap.
+  out.push_back({Type::TouchDown, 0, engine::Key::None, pixel});
+  out.push_back({Type::TouchUp, 0, engine::Key::None, pixel});
+  nextTapTime_ = now + kTapRetrySeconds;
+  return true;
+}
 
 bool AutoPlayBot::ChooseTarget(const CollectManager& carrier, Vec3& target, float& arriveRadius) const {
   const Vec3 at = carrier.transform().position();
@@ -148,6 +191,7 @@ engine::Vec2 AutoPlayBot::SteerDirection(const Vec3& at, const Vec3& target, dou
 
 void AutoPlayBot::Pump(double unscaledTime, std::vector<engine::InputEvent>& out) {
   using Type = engine::InputEvent::Type;
+  if (PlayOnAfterWinning(unscaledTime, out)) return;
   Vec3 target;
   float radius = 0.0f;
   CollectManager* carrier = scene_.FindObjectOfType<CollectManager>();

@@ -10,6 +10,8 @@
 //   3. an output stockpile holds ingots and the stack has room: take them;
 //   4. otherwise dig at the nearest mine that still has ore, or take raw
 //      ore from an automatic miner's pile once the rocks are used up.
+// Once the level is won it lifts the finger and taps the level-end screen's
+// control, so an autoplayed campaign plays on from level to level.
 #pragma once
 #include <vector>
 
@@ -36,11 +38,16 @@ class AutoPlayBot final : public engine::InputSource {
   // Screen pixels the finger lands on; steering pulls away from it.
   static constexpr engine::Vec2 kFingerHome{360.0f, 400.0f};
   static constexpr float kPullPixels = 60.0f;
+  // A tap that loaded nothing (the control not laid out yet) is tried again.
+  static constexpr double kTapRetrySeconds = 1.0;
 
  private:
   // Steering toward the target, or sideways for a while after getting stuck
   // against a machine in the way.
   engine::Vec2 SteerDirection(const engine::Vec3& at, const engine::Vec3& target, double now);
+  // After a win: lifts the steering finger, then taps the control that loads
+  // the next level. False while the level is still being played.
+  bool PlayOnAfterWinning(double now, std::vector<engine::InputEvent>& out);
 
   engine::Scene& scene_;
   bool fingerDown_ = false;
@@ -48,4 +55,5 @@ class AutoPlayBot final : public engine::InputSource {
   double lastCheckTime_ = 0.0;
   double detourUntil_ = -1.0;
   float detourSide_ = 1.0f;
+  double nextTapTime_ = 0.0;
 };

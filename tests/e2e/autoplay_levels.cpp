@@ -1,6 +1,8 @@
 // The built-in bot plays real levels headless through the input path: it
 // digs, smelts and carries ingots home on the economy level, sends the army
-// and wins on the combat level, and plays the first level from ore to conquest.
+// and wins on the combat level, and plays the first level from ore to
+// conquest. After a win it taps the level-end control, so the campaign goes on.
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -40,25 +42,24 @@ TEST(Autoplay, DigsBothRocksAndCarriesIngotsOfBothMetals) {
   EXPECT_EQ(Carried(dump, "RawIron"), 0) << "ore is delivered, not kept";
 }
 
-bool Won(const Json& dump) {
-  const Json* army = Component(dump, "army", "BaseDefanceManager");
-  const Json* screen = test::FindObject(dump, "gameOver");
-  const bool screenUp = screen && (*screen)["activeSelf"] == true;
-  return army && army->at("fields")["GameOverEffect"] == true && screenUp;
-}
-
-TEST(Autoplay, PlaysTheFirstLevelFromOreToConquest) {
+// Only the level-end control loads a level, and it shows once the level is won.
+TEST(Autoplay, PlaysTheFirstLevelFromOreToConquestAndTapsOnToTheNext) {
   const Json dump = Autoplay("0", 150.0);
   ASSERT_TRUE(dump.contains("objects"));
-  EXPECT_EQ(dump["buildIndex"], 0);
-  EXPECT_TRUE(Won(dump));
-  EXPECT_GT(Carried(dump, "IronIngot") + Carried(dump, "CopperIngot"), 0);
+  EXPECT_EQ(dump["buildIndex"], 1);
 }
 
-TEST(Autoplay, OrdersTheAttackAndWinsTheCombatLevel) {
-  const Json dump = Autoplay("content/levels/combat.json", 45.0);
+// After the last level of the scene list the campaign starts over from the first.
+TEST(Autoplay, WinsTheCombatLevelAndTapsOnToTheLevelAfterIt) {
+  const Json levels = Json::parse(std::ifstream("content/levels/build.json"))["levels"];
+  int here = -1;
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (levels[i] == "levels/combat.json") here = static_cast<int>(i);
+  ASSERT_GE(here, 0);
+  const Json dump = Autoplay("content/levels/combat.json", 25.0);
   ASSERT_TRUE(dump.contains("objects"));
-  EXPECT_TRUE(Won(dump)) << "the army command ended the level and its screen is showing";
+  EXPECT_EQ(dump["buildIndex"], (here + 1) % static_cast<int>(levels.size()))
+      << "the army command ended the level and the bot tapped its control";
 }
 
 }  // namespace
