@@ -127,13 +127,12 @@ void UiSystem::PlaceJoysticks(Canvas& canvas) {
                           ? CanvasScaleFactor(screen_, canvas.referenceResolution, canvas.matchWidthOrHeight)
                           : 1.0f;
   for (JoystickVisual* v : canvas.gameObject().GetComponentsInChildren<JoystickVisual>()) {
-    VirtualJoystick* stick = v->joystick.Get();
     RectTransform* bg = v->background.Get();
     RectTransform* knob = v->handle.Get();
-    if (!stick || !v->isActiveAndEnabled()) continue;
-    if (stick->held()) {
-      if (bg) placed_[bg] = stick->center() / scale;
-      if (knob) placed_[knob] = stick->handle() / scale;
+    if (!v->isActiveAndEnabled()) continue;
+    if (v->shownHeld()) {
+      if (bg) placed_[bg] = v->shownCenter() / scale;
+      if (knob) placed_[knob] = v->shownHandle() / scale;
     } else {
       if (bg) hidden_[bg] = v->hideWhenReleased;
       if (knob) hidden_[knob] = v->hideWhenReleased;
