@@ -1,0 +1,11 @@
+#include "game/shell/BackGroundSound.h"
+
+#include "engine/level/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+
+BOTFORGE_REGISTER_COMPONENT(BackGroundSound);
+
+void BackGroundSound::Awake() {
+  istance = this;
+  audioSource = gameObject().GetComponent<engine::AudioSource>();
+}
