@@ -17,6 +17,8 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+find_package(TinyGLTF CONFIG)
+botforge_require(TinyGLTF_FOUND libtinygltf-dev)
 
 find_path(TWEENY_INCLUDE_DIR tweeny/tweeny.h)
 botforge_require(TWEENY_INCLUDE_DIR libtweeny-dev)

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev nlohmann-json3-dev
-  libtweeny-dev libimgui-dev libbullet-dev librecast-dev libstb-dev
+  libtweeny-dev libimgui-dev libbullet-dev librecast-dev libstb-dev libtinygltf-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev

@@ -1,10 +1,12 @@
 // AnimationClip: a timed motion: its length, whether it loops, its timed
-// events and the procedural pose of named child objects.
+// events, the procedural pose of named child objects and the recorded
+// motion of others (a model's node animation, see KeyframeTrack).
 #pragma once
 #include <string>
 #include <vector>
 
 #include "engine/anim/AnimationEvent.h"
+#include "engine/anim/KeyframeTrack.h"
 #include "engine/anim/PoseChannel.h"
 
 namespace engine {
@@ -15,6 +17,7 @@ struct AnimationClip {
   bool loop = true;
   std::vector<AnimationEvent> events;  // in time order
   std::vector<PoseChannel> channels;
+  std::vector<KeyframeTrack> tracks;
 };
 
 }  // namespace engine

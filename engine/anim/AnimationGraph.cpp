@@ -82,9 +82,20 @@ void FlagMap(const json& j, F each) {
   }
 }
 
+// A model's node animation ("models/miner.glb#run"), loaded by its asset kind.
+AnimationClip ModelClip(const json& j) {
+  try {
+    return *AssetLibrary::Instance().Load<AnimationClip>(Json(Text(j)));
+  } catch (const AssetError& e) {
+    Fail(e.what());
+  }
+}
+
 AnimationClip ReadClip(const json& j) {
-  OnlyKeys(j, {"name", "length", "loop", "events", "channels"});
+  OnlyKeys(j, {"name", "model", "length", "loop", "events", "channels"});
   AnimationClip clip;
+  // The model's clip first: the fields written beside it change it.
+  Field(j, "model", [&](const json& v) { clip = ModelClip(v); });
   Field(j, "name", [&](const json& v) { clip.name = Text(v); });
   Field(j, "length", [&](const json& v) { clip.length = Number(v); });
   Field(j, "loop", [&](const json& v) { clip.loop = Bool(v); });

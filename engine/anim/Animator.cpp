@@ -78,22 +78,14 @@ void Animator::Bind() {
   if (!graph || graph->states.empty()) return;
   ApplyDefaults();
   channelBones_.assign(graph->states.size(), {});
-  for (size_t si = 0; si < graph->states.size(); ++si)
-    for (auto& c : graph->states[si].clip.channels) {
-      int index = FindBone(c.bone);
-      if (index < 0) {
-        Bone bone;
-        bone.name = c.bone;
-        if (GameObject* o = FindDescendant(gameObject(), c.bone)) {
-          bone.object = o;
-          bone.restPosition = o->transform().localPosition();
-          bone.restRotation = o->transform().localRotation();
-        }
-        index = static_cast<int>(bones_.size());
-        bones_.push_back(bone);
-      }
-      channelBones_[si].push_back(index);
+  trackBones_.assign(graph->states.size(), {});
+  for (size_t si = 0; si < graph->states.size(); ++si) {
+    for (auto& c : graph->states[si].clip.channels) channelBones_[si].push_back(BindBone(c.bone));
+    for (auto& t : graph->states[si].clip.tracks) {
+      trackBones_[si].push_back(BindBone(t.bone));
+      bones_[static_cast<size_t>(trackBones_[si].back())].scaled |= !t.scale.empty();
     }
+  }
   int start = state.empty() ? -1 : graph->FindState(state);
   if (start < 0) start = graph->defaultState >= 0 && graph->defaultState < int(graph->states.size()) ? graph->defaultState : 0;
   Enter(start);
@@ -197,12 +189,41 @@ int Animator::FindBone(const std::string& name) const {
   return -1;
 }
 
+int Animator::BindBone(const std::string& name) {
+  int index = FindBone(name);
+  if (index >= 0) return index;
+  Bone bone;
+  bone.name = name;
+  if (GameObject* o = FindDescendant(gameObject(), name)) {
+    bone.object = o;
+    bone.restPosition = o->transform().localPosition();
+    bone.restRotation = o->transform().localRotation();
+    bone.restScale = o->transform().localScale();
+  }
+  bones_.push_back(bone);
+  return static_cast<int>(bones_.size()) - 1;
+}
+
 void Animator::RestoreRest() {
   for (auto& b : bones_)
     if (GameObject* o = b.object.Get()) {
       o->transform().SetLocalPosition(b.restPosition);
       o->transform().SetLocalRotation(b.restRotation);
+      if (b.scaled) o->transform().SetLocalScale(b.restScale);
     }
+}
+
+void Animator::PoseTracks(const AnimationClip& clip) {
+  const auto& boneOf = trackBones_[static_cast<size_t>(current_)];
+  for (size_t i = 0; i < clip.tracks.size(); ++i) {
+    const KeyframeTrack& track = clip.tracks[i];
+    GameObject* o = bones_[static_cast<size_t>(boneOf[i])].object.Get();
+    if (!o) continue;
+    Transform& t = o->transform();
+    if (!track.position.empty()) t.SetLocalPosition(track.position.Sample(time_));
+    if (!track.rotation.empty()) t.SetLocalRotation(track.rotation.Sample(time_));
+    if (!track.scale.empty()) t.SetLocalScale(track.scale.Sample(time_));
+  }
 }
 
 void Animator::Pose() {
@@ -221,6 +242,7 @@ void Animator::Pose() {
     if (!IsZero(axis)) t.SetLocalRotation(t.localRotation() * glm::angleAxis(glm::radians(c.angle + c.swing * s), axis));
     t.SetLocalPosition(t.localPosition() + c.offset * s);
   }
+  PoseTracks(clip);
 }
 
 }  // namespace engine

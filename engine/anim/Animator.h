@@ -57,6 +57,8 @@ class Animator : public Component {
     Ref<GameObject> object;
     Vec3 restPosition{0.0f};
     Quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 restScale{1.0f};
+    bool scaled = false;  // a track scales it: only then is its scale the animator's
   };
 
   void Bind();
@@ -69,6 +71,8 @@ class Animator : public Component {
   void Pose();
   void RestoreRest();
   int FindBone(const std::string& name) const;  // -1 when absent
+  int BindBone(const std::string& name);        // found or added
+  void PoseTracks(const AnimationClip& clip);
   AnimatorFlag* FindFlag(const std::string& name);
 
   const AnimationGraph* bound_ = nullptr;
@@ -77,6 +81,7 @@ class Animator : public Component {
   bool fresh_ = false;  // the state was just entered: events at time 0 are due
   std::vector<Bone> bones_;
   std::vector<std::vector<int>> channelBones_;  // per state, per channel: index into bones_
+  std::vector<std::vector<int>> trackBones_;    // per state, per keyframe track
 };
 
 }  // namespace engine

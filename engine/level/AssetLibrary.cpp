@@ -124,7 +124,7 @@ std::shared_ptr<const void> AssetLibrary::Load(const Kind& kind, const Json& ref
   if (reference.is_object()) {
     std::string key = kind.name + "#" + reference.dump();
     if (auto it = cache_.find(key); it != cache_.end()) return it->second.asset;
-    AssetSource source{"", {}, &reference, &content, this};
+    AssetSource source{"", {}, "", &reference, &content, this};
     auto asset = RunLoader(kind, source, "inline " + kind.name + ": ", "");
     cache_[key] = {asset, reference};
     references_[asset.get()] = reference;
@@ -135,17 +135,23 @@ std::shared_ptr<const void> AssetLibrary::Load(const Kind& kind, const Json& ref
   std::string memo = kind.name + '\x1f' + content.folder().native() + '\x1f' + name;
   if (auto it = resolved_.find(memo); it != resolved_.end())
     if (auto cached = cache_.find(it->second); cached != cache_.end()) return cached->second.asset;
-  fs::path file = FindFile(kind, name, content);
+  // "file#part": the file is found as usual; the loader picks the part.
+  const size_t hash = IsBareName(name) ? std::string::npos : name.find('#');
+  const std::string fileName = name.substr(0, hash);
+  const std::string fragment = hash == std::string::npos ? "" : name.substr(hash + 1);
+  fs::path file = FindFile(kind, fileName, content);
   std::string key;
-  auto asset = LoadFile(kind, name, file, content, key);
+  auto asset = LoadFile(kind, fileName, file, fragment, content, key);
   resolved_[memo] = key;
   return asset;
 }
 
 std::shared_ptr<const void> AssetLibrary::LoadFile(const Kind& kind, const std::string& reference,
-                                                   const fs::path& file, const ContentRoot& content, std::string& key) {
+                                                   const fs::path& file, const std::string& fragment,
+                                                   const ContentRoot& content, std::string& key) {
   std::error_code ec;
   key = kind.name + ":" + (file.empty() ? reference : fs::weakly_canonical(file, ec).string());
+  if (!fragment.empty()) key += "#" + fragment;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second.asset;
   if (loading_.count(key)) throw AssetError(kind.name + " \"" + reference + "\" includes itself");
   loading_.insert(key);
@@ -155,7 +161,7 @@ std::shared_ptr<const void> AssetLibrary::LoadFile(const Kind& kind, const std::
     ~Unmark() { set.erase(key); }
   } unmark{loading_, key};
 
-  AssetSource source{reference, file, nullptr, &content, this};
+  AssetSource source{reference, file, fragment, nullptr, &content, this};
   Json parsed;
   if (file.extension() == ".json") {
     parsed = source.ParseJson();
@@ -164,6 +170,7 @@ std::shared_ptr<const void> AssetLibrary::LoadFile(const Kind& kind, const std::
   auto asset = RunLoader(kind, source, source.DisplayName() + ": ", " of \"" + reference + "\"");
   Json written = file.empty() ? Json(reference) : Json(content.Relative(file));
   if (IsBareName(reference)) written = reference;
+  if (!fragment.empty()) written = written.get<std::string>() + "#" + fragment;
   cache_[key] = {asset, written};
   references_[asset.get()] = written;
   return asset;

@@ -13,7 +13,8 @@
 //
 // A reference is a bare name (no '/' and no '.'), looked up as
 // <folder>/<name><extension> for each extension in order; a path relative to
-// content/ ("sprites/ui/panel.png"); or an inline JSON object given to the
+// content/ ("sprites/ui/panel.png"), which may name a part inside the file
+// after '#' ("models/soldier.glb#Head"); or an inline JSON object given to the
 // loader as the asset's description (procedural meshes). Paths never leave
 // content/ (see ContentRoot).
 //
@@ -53,6 +54,8 @@ struct AssetError : std::runtime_error {
 struct AssetSource {
   std::string name;            // the reference as written; empty for inline assets
   std::filesystem::path path;  // the checked file; empty for inline and built-in assets
+  // What follows '#' in "models/soldier.glb#Head": a part inside the file.
+  std::string fragment;
   // The inline object, or the parsed file for .json files; null otherwise.
   const Json* json = nullptr;
   const ContentRoot* content = nullptr;
@@ -123,8 +126,8 @@ class AssetLibrary {
   const Kind& RequireKind(const void* typeKey) const;
   std::filesystem::path FindFile(const Kind& kind, const std::string& reference, const ContentRoot& content) const;
   std::shared_ptr<const void> LoadFile(const Kind& kind, const std::string& reference,
-                                       const std::filesystem::path& file, const ContentRoot& content,
-                                       std::string& key);
+                                       const std::filesystem::path& file, const std::string& fragment,
+                                       const ContentRoot& content, std::string& key);
 
   mutable std::recursive_mutex mutex_;
   std::deque<Kind> kinds_;  // stable addresses: FindKind hands out pointers

@@ -7,6 +7,7 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
+layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec4 uTexST;  // scale xy, offset zw
@@ -15,7 +16,9 @@ out vec4 vShadow;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vLocal;
+out vec4 vColor;
 void main() {
+  vColor = aColor;
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(aModel) * aNormal;
@@ -35,6 +38,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec3 vLocal;
 in vec4 vShadow;
+in vec4 vColor;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform int uLit;
@@ -83,7 +87,7 @@ float noise(vec3 x) {
 }
 
 void main() {
-  vec4 base = uColor * texture(uMainTex, vUv);
+  vec4 base = uColor * vColor * texture(uMainTex, vUv);
   vec3 glow = vec3(0.0);
   if (uDissolve > 0.0) {
     float n = noise(vLocal * 5.0) * 0.65 + noise(vLocal * 13.0) * 0.35;

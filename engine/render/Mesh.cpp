@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/level/AssetLibrary.h"
+#include "engine/render/Model.h"
 
 namespace engine {
 
@@ -76,6 +77,7 @@ std::shared_ptr<Mesh> Builtin(const std::string& name) {
 // A mesh file combines shapes: {"parts": [{"shape": "box", "position": [..],
 // "rotation": [..] (degrees), "scale": [..]}, ...]}.
 std::shared_ptr<const Mesh> LoadMeshAsset(const AssetSource& source) {
+  if (IsModelFile(source.path.extension().string())) return LoadModelMesh(source);
   if (!source.json) {
     auto builtin = Builtin(source.name);
     if (!builtin)
@@ -240,6 +242,6 @@ std::shared_ptr<const Mesh> Mesh::Load(const std::string& name, std::string& err
   }
 }
 
-BOTFORGE_REGISTER_ASSET_KIND(Mesh, "mesh", "meshes", ({".json"}), LoadMeshAsset, true);
+BOTFORGE_REGISTER_ASSET_KIND(Mesh, "mesh", "meshes", ({".json", ".glb", ".gltf"}), LoadMeshAsset, true);
 
 }  // namespace engine

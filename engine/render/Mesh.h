@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 
@@ -15,6 +16,7 @@ struct MeshVertex {
   Vec3 position;
   Vec3 normal;
   Vec2 uv;
+  Vec4 color{1.0f};  // multiplies the material's colour (a model's vertex colours)
 };
 
 // A range of the index list drawn with one material.
@@ -32,6 +34,9 @@ class Mesh {
   std::vector<uint32_t> indices;
   // Index ranges, one per material; none means one submesh of all indices.
   std::vector<SubMesh> submeshes;
+
+  // A model's own material per submesh: what a renderer that names none draws with.
+  std::vector<MaterialPtr> materials;
 
   int submeshCount() const { return submeshes.empty() ? 1 : static_cast<int>(submeshes.size()); }
   // Submesh i, clipped to the index list (a range past its end draws less).
@@ -52,8 +57,9 @@ class Mesh {
   static std::shared_ptr<Mesh> Quad();                // 1 x 1 in xy, facing +z (sprites, particles)
 
   // A shared mesh by name: "box", "cube", "cylinder", "capsule", "sphere",
-  // "plane", "hex", "quad"; else content/meshes/<name>.json. nullptr and a
-  // message in error when unknown.
+  // "plane", "hex", "quad"; else content/meshes/<name>.json, or a model file
+  // ("models/rock.glb") or one node of it with its children
+  // ("models/soldier.glb#Head"). nullptr and a message in error when unknown.
   static std::shared_ptr<const Mesh> Load(const std::string& name, std::string& error);
 
  private:

@@ -7,8 +7,9 @@ namespace engine {
 void MeshRenderer::MakeOwnCopies() {
   if (ownCopies_) return;
   own_.clear();
-  own_.reserve(sharedMaterials.size());
-  for (auto& shared : sharedMaterials) own_.push_back(std::make_shared<Material>(shared ? *shared : Material()));
+  const auto& source = drawnMaterials();
+  own_.reserve(source.size());
+  for (auto& shared : source) own_.push_back(std::make_shared<Material>(shared ? *shared : Material()));
   ownCopies_ = true;
 }
 

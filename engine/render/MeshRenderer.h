@@ -33,8 +33,12 @@ class MeshRenderer : public Component {
   void SetSharedMaterials(std::vector<MaterialPtr> materials);
   void SetMaterial(MaterialPtr material) { SetMaterials({std::move(material)}); }
 
-  // What is drawn now: the own copies once made, else the shared array.
-  const std::vector<MaterialPtr>& drawnMaterials() const { return ownCopies_ ? own_ : sharedMaterials; }
+  // What is drawn now: the own copies once made, else the shared array, else
+  // (an empty array) the model's own materials.
+  const std::vector<MaterialPtr>& drawnMaterials() const {
+    if (ownCopies_) return own_;
+    return sharedMaterials.empty() && mesh ? mesh->materials : sharedMaterials;
+  }
   bool hasOwnMaterials() const { return ownCopies_; }
 
  private:
