@@ -11,9 +11,6 @@ class EnemyBuildManager;
 
 class SelectToAttackTheBuild : public engine::Component, public ISellectable {
  public:
-  static constexpr float kFillStep = 0.05f;
-  static constexpr float kStepSeconds = 0.05f;
-
   void FillTheBar(PlayerController& playerController, bool playerIsHere) override;
 
   void Start() override;

@@ -6,6 +6,10 @@ class PlayerController;
 
 class ISellectable {
  public:
+  // Every station's bar grows by one step per wait: full after 20 steps, about a second.
+  static constexpr float kFillStep = 0.05f;
+  static constexpr float kStepSeconds = 0.05f;
+
   virtual ~ISellectable() = default;
   virtual void FillTheBar(PlayerController& playerController, bool playerIsHere) = 0;
 };
