@@ -14,6 +14,10 @@
 //     int count = 0;
 //     BOTFORGE_FIELDS(InputObject, engine::Field("count", &InputObject::count))
 //   };
+//
+// A record that refuses some values (a negative count) also declares
+//   void BotforgeCheck() const;   // throws FieldError("count: must be 0 or more")
+// which runs once all its members are read, so loading and --check refuse alike.
 #pragma once
 #include <functional>
 #include <map>
@@ -176,6 +180,7 @@ struct FieldCodec<T, std::enable_if_t<IsRecord<T>::value>> {
           fields);
       if (!known) throw FieldError("unknown field \"" + it.key() + "\"");
     }
+    if constexpr (requires { v.BotforgeCheck(); }) v.BotforgeCheck();
   }
   static Json Write(const T& v, const ReferenceContext& ctx) {
     Json out = Json::object();

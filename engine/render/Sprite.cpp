@@ -76,6 +76,22 @@ Shape ShapeByName(const std::string& name) {
       float t = std::clamp((p.y + 0.16f) / 0.32f, 0.0f, 1.0f);
       return std::max(std::abs(p.y) - 0.16f, std::abs(p.x) - (0.42f - 0.14f * t));
     };
+  if (name == "chest_closed")
+    return [](Vec2 p) {
+      float body = RoundBox(p - Vec2(0, -0.1f), {0.4f, 0.22f}, 0.04f);
+      float lid = RoundBox(p - Vec2(0, 0.2f), {0.4f, 0.1f}, 0.06f);
+      float lock = Box(p - Vec2(0, 0.06f), {0.05f, 0.07f});
+      return Subtract(Union(body, lid), lock);
+    };
+  if (name == "chest_open")
+    return [](Vec2 p) {
+      float body = RoundBox(p - Vec2(0, -0.1f), {0.4f, 0.22f}, 0.04f);
+      // The lid stands tilted behind the box.
+      Vec2 q = p - Vec2(0.05f, 0.3f);
+      float c = 0.9659258f, s = 0.2588190f;  // 15 degrees
+      float lid = RoundBox({c * q.x + s * q.y, -s * q.x + c * q.y}, {0.4f, 0.06f}, 0.04f);
+      return Union(body, lid);
+    };
   if (name == "gear")
     return [](Vec2 p) {
       float a = std::atan2(p.y, p.x);
@@ -90,6 +106,7 @@ Vec4 DefaultColour(const std::string& shape) {
   if (shape == "copper") return {0.85f, 0.45f, 0.2f, 1};
   if (shape == "iron_ingot") return {0.75f, 0.78f, 0.85f, 1};
   if (shape == "copper_ingot") return {0.95f, 0.55f, 0.25f, 1};
+  if (shape == "chest_closed" || shape == "chest_open") return {0.85f, 0.6f, 0.2f, 1};
   return Vec4(1.0f);
 }
 
@@ -125,7 +142,7 @@ std::shared_ptr<const Sprite> LoadSpriteAsset(const AssetSource& source) {
   if (!texture)
     throw AssetError("unknown sprite shape \"" + shape +
                      "\" (drawn: white, circle, ring, panel, arrow, sound_on, sound_off, vibration_on, vibration_off, "
-                     "iron, copper, iron_ingot, copper_ingot, gear)");
+                     "iron, copper, iron_ingot, copper_ingot, chest_closed, chest_open, gear)");
   return std::make_shared<Sprite>(source.name.empty() ? shape : source.name, texture);
 }
 

@@ -27,7 +27,7 @@ class Sprite {
   static std::shared_ptr<const Sprite> Load(const std::string& name, std::string& error);
   // Shapes the project draws: "circle", "ring", "panel", "white", "arrow",
   // "pickaxe", "sound_on", "sound_off", "vibration_on", "vibration_off",
-  // "iron", "copper", "iron_ingot", "copper_ingot", "gear".
+  // "iron", "copper", "iron_ingot", "copper_ingot", "chest_closed", "chest_open", "gear".
   static std::shared_ptr<Texture> Draw(const std::string& shape, const Vec4& colour, int size);
 
  private:

@@ -13,11 +13,8 @@ void SelectToAttackTheBuild::FillTheBar(PlayerController& /*playerController*/, 
 }
 
 engine::Routine SelectToAttackTheBuild::Fill() {
+  co_await StepTheBar(processBar);
   engine::Image* bar = processBar.Get();
-  if (!bar) co_return;
-  bar->SetFillAmount(bar->fillAmount() + kFillStep);
-  co_await engine::Wait(kStepSeconds);
-  bar = processBar.Get();
   if (!bar) co_return;
   if (bar->fillAmount() >= 1.0f) {
     bar->SetFillAmount(0.0f);

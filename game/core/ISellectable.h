@@ -1,6 +1,9 @@
 // A hold-to-fill station: told true once when the player's contact begins and
 // false once when it ends.
 #pragma once
+#include "engine/routine/Routine.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Image.h"
 
 class PlayerController;
 
@@ -12,4 +15,8 @@ class ISellectable {
 
   virtual ~ISellectable() = default;
   virtual void FillTheBar(PlayerController& playerController, bool playerIsHere) = 0;
+
+ protected:
+  // The first half of every station's fill link: one step on the bar, then the wait.
+  static engine::Routine StepTheBar(engine::Ref<engine::Image> bar);
 };

@@ -15,11 +15,8 @@ void OpenMachine::FillTheBar(PlayerController& /*playerController*/, bool player
 }
 
 engine::Routine OpenMachine::Fill() {
+  co_await StepTheBar(processBar);
   engine::Image* bar = processBar.Get();
-  if (!bar) co_return;
-  bar->SetFillAmount(bar->fillAmount() + ISellectable::kFillStep);
-  co_await engine::Wait(ISellectable::kStepSeconds);
-  bar = processBar.Get();
   if (!bar) co_return;
   if (bar->fillAmount() >= 1.0f)
     Unlock();
