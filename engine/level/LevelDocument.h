@@ -10,6 +10,7 @@
 
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/ContentRoot.h"
+#include "engine/level/LevelProblem.h"
 #include "engine/level/LevelSettings.h"
 #include "engine/math/Math.h"
 
@@ -75,6 +76,8 @@ class LevelDocument {
   std::unordered_map<std::string, ReferenceTarget> targets;
   // Templates: every layer name their objects use, nested templates included.
   std::vector<std::string> layerNames;
+  // Levels: what is doubtful but still plays (printed by --check).
+  std::vector<LevelProblem> warnings;
 };
 
 using LevelDocumentPtr = std::shared_ptr<const LevelDocument>;

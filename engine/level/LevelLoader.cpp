@@ -29,12 +29,17 @@ static bool IsSceneList(const std::filesystem::path& file) {
   return file.filename() == "build.json";
 }
 
+static void PrintWarnings(const LevelDocumentPtr& level, std::ostream& err) {
+  if (level)
+    for (auto& w : level->warnings) err << "warning: " << w.ToString() << "\n";
+}
+
 static int CheckSceneList(const std::filesystem::path& file, std::ostream& err) {
   LevelProblems problems;
   ContentRoot content = ContentRoot::For(file);
   SceneList list = SceneList::ReadFile(file, content, problems);
   for (int i = 0; i < list.count(); ++i)
-    if (!list.PathOf(i).empty()) LevelLoader::Read(list.PathOf(i), problems);
+    if (!list.PathOf(i).empty()) PrintWarnings(LevelLoader::Read(list.PathOf(i), problems), err);
   if (problems.empty()) {
     err << ContentRoot::Display(file) << ": ok (" << list.count() << " levels)\n";
     return 0;
@@ -47,6 +52,7 @@ int LevelLoader::RunCheck(const std::filesystem::path& file, std::ostream& err) 
   if (IsSceneList(file)) return CheckSceneList(file, err);
   LevelProblems problems;
   LevelDocumentPtr level = Read(file, problems);
+  PrintWarnings(level, err);
   if (level) {
     err << ContentRoot::Display(file) << ": ok\n";
     return 0;

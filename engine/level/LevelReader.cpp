@@ -8,6 +8,7 @@
 
 #include "engine/level/AssetLibrary.h"
 #include "engine/level/JsonLines.h"
+#include "engine/level/LevelCheck.h"
 #include "engine/level/LevelTemplate.h"
 
 namespace engine {
@@ -210,6 +211,7 @@ class Reader {
     CheckParents();
     if (objects)
       for (size_t i = 0; i < objects->size(); ++i) CheckFields(i, (*objects)[i]);
+    if (pending_.empty() && doc_.kind == LevelDocument::Kind::Level) RunLevelChecks();
     return pending_.empty();
   }
 
@@ -348,11 +350,22 @@ class Reader {
 
   // --- objects ---
 
-  std::string Label(size_t index) const {
-    const ObjectEntry& e = doc_.objects[index];
-    if (!e.id.empty()) return e.id;
-    if (e.nameSet) return *e.nameSet;
-    return "#" + std::to_string(index);
+  std::string Label(size_t index) const { return ObjectLabel(doc_, index); }
+
+  // Checks across fields and objects, on a level whose fields read clean.
+  void RunLevelChecks() {
+    std::vector<LevelCheckContext::Finding> findings = LevelChecks::Run(doc_);
+    std::vector<JsonPath> warningPaths;
+    for (auto& f : findings) {
+      if (!f.warning) {
+        pending_.push_back({f.problem, f.path, {}});
+        continue;
+      }
+      doc_.warnings.push_back(f.problem);
+      warningPaths.push_back(f.path);
+    }
+    std::vector<int> lines = JsonLines::Find(text_, warningPaths);
+    for (size_t i = 0; i < lines.size(); ++i) doc_.warnings[i].line = lines[i];
   }
 
   void ReadObject(size_t index, const Json& o) {

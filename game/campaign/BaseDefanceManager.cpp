@@ -7,12 +7,14 @@
 #include "engine/level/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/campaign/EnemyBuildManager.h"
+#include "game/campaign/EnemyManager.h"
 #include "game/combat/EnemyAIManager.h"
 #include "game/combat/SoldierAIManager.h"
 
 void BaseDefanceManager::Awake() { baseDefanceManager = this; }
 
 void BaseDefanceManager::Start() {
+  EnemyManager::enemyManager = _enemyManager;
   soldierCount = kShownSoldierLimit;
   FindEnemyBuild();
 }
@@ -88,6 +90,7 @@ struct BaseDefanceManagerFields {
         "BaseDefanceManager", engine::Field("processBar", &B::processBar),
         engine::Field("_playerIsHere", &B::_playerIsHere), engine::Field("soldierList", &B::soldierList),
         engine::Field("attackPoint", &B::attackPoint), engine::Field("soldiersParent", &B::soldiersParent),
+        engine::Field("_enemyManager", &B::_enemyManager),
         engine::Field("nextLevel", &B::nextLevel), engine::Field("soldierPositions", &B::soldierPositions),
         engine::Field("soldierCountText", &B::soldierCountText), engine::Field("soldierCount", &B::soldierCount),
         engine::Field("builds", &B::builds), engine::Field("nextLevelStarted", &B::nextLevelStarted),

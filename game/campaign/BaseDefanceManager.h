@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/BuildClass.h"
 
+class EnemyManager;
 class SoldierAIManager;
 
 class BaseDefanceManager : public engine::Component {
@@ -50,6 +51,7 @@ class BaseDefanceManager : public engine::Component {
   bool _playerIsHere = false;
   engine::Ref<engine::GameObject> attackPoint;
   engine::Ref<engine::GameObject> soldiersParent;
+  engine::Ref<EnemyManager> _enemyManager;
   std::vector<engine::Ref<engine::GameObject>> soldierPositions;
   engine::Ref<engine::Text> soldierCountText;
   int soldierCount = 0;

@@ -9,10 +9,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 class EnemyAIManager;
+class GyroPoolManager;
 
 class EnemyBuildManager : public engine::Component {
  public:
@@ -30,13 +32,26 @@ class EnemyBuildManager : public engine::Component {
   void ChangeFlag();
   void SelectBuilt();
   engine::Transform* TargetPoint();
+  // Gives a downed defender back to pool 0 if this building pulled it from
+  // there; false for a defender placed in the level.
+  bool TakeBack(EnemyAIManager& defender);
+  bool seized() const { return isSeized; }
 
   void Start() override;
 
  private:
   friend struct EnemyBuildManagerFields;
 
-  // Settings of the defender spawn routine, which needs the object pools.
+  // Reinforcements: while the building stands, every spawnInterval seconds
+  // it pulls a defender from pool 0 at spawnPoint if it holds fewer than
+  // maxLiveEnemyCount. Levels switch it on per building with `reinforce`.
+  engine::Routine SpawnEnemy(std::string poolName, int _spawnInterval);
+  void Reinforce();
+  void ReturnReinforcements();
+  engine::Ref<GyroPoolManager> poolManager;
+  bool reinforce = false;
+  bool isSeized = false;
+  std::vector<engine::Ref<engine::GameObject>> reinforcements;  // pulled and not given back
   int maxLiveEnemyCount = 0;
   engine::Ref<engine::GameObject> spawnPoint;
   int spawnInterval = 0;

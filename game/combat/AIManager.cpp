@@ -53,8 +53,11 @@ void AIManager::CheckArrive() {
   }
 }
 
+// A target switched off (a defender given back to its pool) is gone for the fight.
+static bool InFight(const GameObject* unit) { return unit && unit->activeInHierarchy(); }
+
 bool AIManager::SelectTarget(std::vector<BuildClass>* builds) {
-  if (_targetEnemy) return true;
+  if (InFight(_targetEnemy.Get())) return true;
   return builds ? SelectFromBuilds(*builds) : SelectFromRange();
 }
 
@@ -91,7 +94,7 @@ engine::Routine AIManager::Fire(float _fireRate, Ref<GameObject> target) {
   isActiceFire = true;
   co_await engine::Wait(_fireRate);
   GameObject* targetObject = target.Get();
-  ITargetable* targetable = targetObject ? targetObject->GetComponentInParent<ITargetable>() : nullptr;
+  ITargetable* targetable = InFight(targetObject) ? targetObject->GetComponentInParent<ITargetable>() : nullptr;
   engine::Transform* aimPoint = targetable ? targetable->TargetPoint() : nullptr;
   if (!aimPoint) {
     isActiceFire = false;

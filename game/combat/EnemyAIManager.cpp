@@ -9,6 +9,7 @@
 #include "game/campaign/EnemyBuildManager.h"
 
 void EnemyAIManager::Awake() {
+  startHealth = health;
   animator = gameObject().GetComponentInChildren<engine::Animator>();
   agent = gameObject().GetComponent<engine::NavMeshAgent>();
 }
@@ -20,9 +21,23 @@ void EnemyAIManager::Update() {
 }
 
 void EnemyAIManager::TakeHit(engine::Transform& /*point*/, int hitDamage) {
+  // A reinforcement already back in its pool takes no more hits from the volley that downed it.
+  if (!gameObject().activeInHierarchy()) return;
   engine::Tweens::ShakeScale(transform(), 0.2f, 0.125f, 1, 1.0f, true);
   health -= static_cast<float>(hitDamage);
-  if (health < 0.0f) scene().Destroy(&gameObject());
+  if (health >= 0.0f) return;
+  // A pooled reinforcement goes back to its pool; any other defender is destroyed.
+  EnemyBuildManager* building = buildManager.Get();
+  if (!building || !building->TakeBack(*this)) scene().Destroy(&gameObject());
+}
+
+void EnemyAIManager::JoinAsReinforcement(EnemyBuildManager& building) {
+  health = startHealth;
+  isActiceFire = false;
+  _targetEnemy = nullptr;
+  // The detection volume reports the soldiers it overlaps afresh.
+  enemiesInRange.clear();
+  buildManager = &building;
 }
 
 void EnemyAIManager::OnDisable() { LeaveBuilding(); }

@@ -14,6 +14,9 @@ class EnemyAIManager : public AIManager {
   EnemyAIManager() { health = 100.0f; }
 
   void TakeHit(engine::Transform& point, int damage);
+  // A defender taken from a pool to reinforce a building: it joins the
+  // building as fresh as it was made.
+  void JoinAsReinforcement(EnemyBuildManager& building);
 
   void Awake() override;
   void Update() override;
@@ -21,4 +24,6 @@ class EnemyAIManager : public AIManager {
 
  private:
   void LeaveBuilding();
+
+  float startHealth = 0.0f;
 };
