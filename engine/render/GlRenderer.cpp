@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSimulation.h"
+#include "engine/render/Sky.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -77,6 +78,8 @@ GlRenderer::GlRenderer() {
   lineProgram_ = Link(shaders::kLineVertex, shaders::kLineFragment);
   uiProgram_ = Link(shaders::kUiVertex, shaders::kUiFragment);
   shadowProgram_ = Link(shaders::kShadowVertex, shaders::kShadowFragment);
+  skyProgram_ = Link(shaders::kSkyVertex, shaders::kSkyFragment);
+  glGenVertexArrays(1, &skyVao_);
 
   // The sun's depth map: compared in the lit shader with filtering.
   glGenTextures(1, &shadowDepth_);
@@ -156,9 +159,9 @@ void GlRenderer::Release() {
   for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
   unsigned buffers[] = {particleQuad_, particleInstances_, lineVbo_, uiVbo_};
   glDeleteBuffers(4, buffers);
-  unsigned arrays[] = {particleVao_, lineVao_, uiVao_};
-  glDeleteVertexArrays(3, arrays);
-  for (unsigned p : {litProgram_, particleProgram_, lineProgram_, uiProgram_, shadowProgram_}) glDeleteProgram(p);
+  unsigned arrays[] = {particleVao_, lineVao_, uiVao_, skyVao_};
+  glDeleteVertexArrays(4, arrays);
+  for (unsigned p : {litProgram_, particleProgram_, lineProgram_, uiProgram_, shadowProgram_, skyProgram_}) glDeleteProgram(p);
   if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
   glDeleteTextures(1, &shadowDepth_);
   meshes_.clear();
@@ -305,16 +308,24 @@ void GlRenderer::RenderScene(Scene& scene, const Vec2& size) {
   }
 }
 
-void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, const Mat4& projection, const Vec3&, bool clearColor,
-                            const Vec4& background) {
+void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, const Mat4& projection, const Vec3& eye,
+                            bool clearColor, const Vec4& background) {
+  const Mat4 viewProjection = projection * view;
+  const Sky* sky = nullptr;
+  for (Sky* s : scene.FindObjectsOfType<Sky>())
+    if (s->isActiveAndEnabled()) {
+      sky = s;
+      break;
+    }
   if (clearColor) {
     glClearColor(background.x, background.y, background.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (sky) DrawSky(*sky, viewProjection, eye);
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  const Mat4 viewProjection = projection * view;
-  const Sun sun = SetLights(scene);
+  const Sun sun = SetLights(scene, sky);
+  SetFog(sky, eye);
   const bool shadows = sun.shadows && shadowFramebuffer_ != 0;
   const Mat4 lightViewProjection = shadows ? ShadowBox(sun, view) : Mat4(1.0f);
   drawList_.Build(scene, viewProjection, shadows ? &lightViewProjection : nullptr);
@@ -336,7 +347,32 @@ void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, cons
   DrawLines(viewProjection);
 }
 
-GlRenderer::Sun GlRenderer::SetLights(Scene& scene) {
+void GlRenderer::DrawSky(const Sky& sky, const Mat4& viewProjection, const Vec3& eye) {
+  glUseProgram(skyProgram_);
+  SetMat4(skyProgram_, "uInverseViewProjection", glm::inverse(viewProjection));
+  glUniform3fv(Loc(skyProgram_, "uEye"), 1, &eye[0]);
+  glUniform3fv(Loc(skyProgram_, "uZenith"), 1, &sky.zenithColor[0]);
+  glUniform3fv(Loc(skyProgram_, "uHorizon"), 1, &sky.horizonColor[0]);
+  glUniform3fv(Loc(skyProgram_, "uGroundColor"), 1, &sky.groundColor[0]);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  ++stats_.drawCalls;
+}
+
+void GlRenderer::SetFog(const Sky* sky, const Vec3& eye) {
+  glUseProgram(litProgram_);
+  glUniform3fv(Loc(litProgram_, "uEye"), 1, &eye[0]);
+  const Vec4 fog = sky ? sky->fogColor : Vec4(0.0f);
+  glUniform3fv(Loc(litProgram_, "uFogColor"), 1, &fog[0]);
+  glUniform2f(Loc(litProgram_, "uFogRange"), sky ? sky->fogStart : 0.0f, sky ? sky->fogEnd : 0.0f);
+}
+
+GlRenderer::Sun GlRenderer::SetLights(Scene& scene, const Sky* sky) {
   glUseProgram(litProgram_);
   Vec3 sunDirection = glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
   Vec3 sunColor(0.7f);
@@ -361,8 +397,10 @@ GlRenderer::Sun GlRenderer::SetLights(Scene& scene) {
   glUniform3fv(Loc(litProgram_, "uSunDirection"), 1, &sunDirection[0]);
   glUniform3fv(Loc(litProgram_, "uSunColor"), 1, &sunColor[0]);
   // A bright sky and a warm ground: the low-poly look keeps colours flat.
-  glUniform3f(Loc(litProgram_, "uSky"), 0.40f, 0.42f, 0.47f);
-  glUniform3f(Loc(litProgram_, "uGround"), 0.26f, 0.24f, 0.22f);
+  const Vec4 ambientSky = sky ? sky->ambientSky : Vec4(0.40f, 0.42f, 0.47f, 1.0f);
+  const Vec4 ambientGround = sky ? sky->ambientGround : Vec4(0.26f, 0.24f, 0.22f, 1.0f);
+  glUniform3fv(Loc(litProgram_, "uSky"), 1, &ambientSky[0]);
+  glUniform3fv(Loc(litProgram_, "uGround"), 1, &ambientGround[0]);
   glUniform1i(Loc(litProgram_, "uPointCount"), static_cast<int>(positions.size()));
   if (!positions.empty()) {
     glUniform4fv(Loc(litProgram_, "uPointPosition"), static_cast<GLsizei>(positions.size()), &positions[0][0]);

@@ -27,6 +27,7 @@ namespace engine {
 class Camera;
 class Material;
 class Scene;
+class Sky;
 
 struct UiDrawVertex {
   Vec3 position;
@@ -81,14 +82,17 @@ class GlRenderer {
   Mat4 ShadowBox(const Sun& sun, const Mat4& view) const;
   void DrawParticles(Scene& scene, const Mat4& view, const Mat4& viewProjection);
   void DrawLines(const Mat4& viewProjection);
-  Sun SetLights(Scene& scene);
+  Sun SetLights(Scene& scene, const Sky* sky);
+  void DrawSky(const Sky& sky, const Mat4& viewProjection, const Vec3& eye);
+  void SetFog(const Sky* sky, const Vec3& eye);
   void ApplyMaterial(const Material& material);
   GpuMesh* Upload(const MeshPtr& mesh);
   unsigned TextureId(const TexturePtr& texture);
   void CollectGarbage();
 
   static constexpr int kShadowMapSize = 1024;
-  unsigned litProgram_ = 0, particleProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0;
+  unsigned litProgram_ = 0, particleProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+  unsigned skyVao_ = 0;
   unsigned shadowFramebuffer_ = 0, shadowDepth_ = 0;
   unsigned particleVao_ = 0, particleQuad_ = 0, particleInstances_ = 0;
   unsigned lineVao_ = 0, lineVbo_ = 0;

@@ -55,6 +55,9 @@ uniform float uEdgeWidth;
 uniform vec3 uEmission;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;  // start, end; end <= start: no fog
 out vec4 fragColor;
 
 // How much sun reaches this point: four filtered taps of the shadow map.
@@ -110,7 +113,10 @@ void main() {
       light += uPointColor[i] * fall * fall * max(dot(n, toLight / max(d, 0.0001)), 0.0);
     }
   }
-  fragColor = vec4(base.rgb * light + uEmission + glow, base.a);
+  vec3 color = base.rgb * light + uEmission + glow;
+  if (uFogRange.y > uFogRange.x)
+    color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uEye)));
+  fragColor = vec4(color, base.a);
 }
 )";
 
@@ -196,6 +202,34 @@ void main() { gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0)
 
 const char* const kShadowFragment = R"(#version 330 core
 void main() {}
+)";
+
+// The backdrop: one triangle over the screen; each pixel's view ray picks
+// its colour by how far above the horizon it points.
+const char* const kSkyVertex = R"(#version 330 core
+const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+out vec2 vNdc;
+void main() {
+  vNdc = corners[gl_VertexID];
+  gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGroundColor;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 ray = normalize(far.xyz / far.w - uEye);
+  vec3 up = mix(uHorizon, uZenith, smoothstep(0.0, 0.55, ray.y));
+  vec3 down = mix(uHorizon, uGroundColor, smoothstep(0.0, 0.25, -ray.y));
+  fragColor = vec4(ray.y >= 0.0 ? up : down, 1.0);
+}
 )";
 
 }  // namespace engine::shaders

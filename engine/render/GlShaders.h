@@ -13,5 +13,7 @@ extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
 
 }  // namespace engine::shaders
