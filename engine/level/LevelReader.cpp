@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/io/BoundedFile.h"
 #include "engine/level/AssetLibrary.h"
 #include "engine/level/JsonLines.h"
 #include "engine/level/LevelCheck.h"
@@ -734,24 +735,11 @@ LevelDocumentPtr LevelReader::ReadText(std::string_view text, const std::string&
 LevelDocumentPtr LevelReader::ReadFile(const fs::path& file, LevelDocument::Kind kind, const ContentRoot& content,
                                        LevelProblems& problems) {
   std::string shown = ContentRoot::Display(file);
-  std::error_code ec;
-  std::ifstream in(file, std::ios::binary);
-  if (!in || !fs::is_regular_file(file, ec)) {
-    problems.push_back({shown, 0, "", "", "", "cannot read the file"});
+  std::string text, error;
+  if (!BoundedFile::Read(file, kMaxFileBytes, text, error)) {
+    problems.push_back({shown, 0, "", "", "", error});
     return nullptr;
   }
-  uintmax_t size = fs::file_size(file, ec);
-  if (ec) {
-    problems.push_back({shown, 0, "", "", "", "cannot read the file"});
-    return nullptr;
-  }
-  if (size > kMaxFileBytes) {
-    problems.push_back({shown, 0, "", "", "", "the file is larger than 256 MB"});
-    return nullptr;
-  }
-  std::string text(static_cast<size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
   return ReadText(text, shown, kind, content, problems);
 }
 
