@@ -34,6 +34,8 @@ void InputState::StartTouches() {
   std::erase_if(slots_, [](const TouchSlot& s) {
     return s.touch.phase == TouchPhase::Ended || s.touch.phase == TouchPhase::Canceled;
   });
+  newestSlot_.clear();
+  for (size_t i = 0; i < slots_.size(); ++i) newestSlot_[slots_[i].touch.fingerId] = i;
   for (auto& s : slots_) {
     s.touch.deltaPosition = Vec2(0.0f);
     if (s.endPending) {
@@ -46,10 +48,9 @@ void InputState::StartTouches() {
 }
 
 InputState::TouchSlot* InputState::FindTouch(int fingerId) {
-  // Newest first: a finger that ended may be listed next to its new touch.
-  for (auto it = slots_.rbegin(); it != slots_.rend(); ++it)
-    if (it->touch.fingerId == fingerId) return &*it;
-  return nullptr;
+  // The newest: a finger that ended may be listed next to its new touch.
+  auto it = newestSlot_.find(fingerId);
+  return it == newestSlot_.end() ? nullptr : &slots_[it->second];
 }
 
 void InputState::Apply(const InputEvent& e) {
@@ -62,6 +63,7 @@ void InputState::Apply(const InputEvent& e) {
         *s = TouchSlot{};
       } else {
         slots_.push_back({});
+        newestSlot_[e.id] = slots_.size() - 1;
         s = &slots_.back();
       }
       s->touch.fingerId = e.id;

@@ -13,6 +13,7 @@
 #pragma once
 #include <array>
 #include <bitset>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/input/InputEvent.h"
@@ -68,6 +69,8 @@ class InputState {
   void PublishTouches();
 
   std::vector<TouchSlot> slots_;
+  // Finger id -> its newest slot: a frame may carry thousands of touches.
+  std::unordered_map<int, size_t> newestSlot_;
   std::vector<Touch> touches_;
   std::array<Button, kMouseButtons> buttons_{};
   std::array<Button, static_cast<size_t>(Key::Count)> keys_{};

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/io/BoundedFile.h"
+
 namespace engine {
 
 using Type = InputEvent::Type;
@@ -156,11 +158,12 @@ ScriptedInputSource ScriptedInputSource::FromText(const std::string& text, const
 }
 
 ScriptedInputSource ScriptedInputSource::FromFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputScriptError(path.string() + ": cannot open the input script");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return FromText(text.str(), path.string());
+  std::string text, error;
+  if (!BoundedFile::Read(path, kMaxFileBytes, text, error)) {
+    if (error == "cannot read the file") error = "cannot open the input script";
+    throw InputScriptError(path.string() + ": " + error);
+  }
+  return FromText(text, path.string());
 }
 
 ScriptedInputSource& ScriptedInputSource::Add(double time, const InputEvent& event, double over) {
@@ -204,18 +207,18 @@ ScriptedInputSource& ScriptedInputSource::Stick(double time, Vec2 value) {
 
 bool ScriptedInputSource::finished() const { return next_ >= entries_.size() && glides_.empty(); }
 
-Vec2& ScriptedInputSource::PointerPosition(int finger) {
-  for (auto& p : pointers_)
-    if (p.finger == finger) return p.position;
-  pointers_.push_back({finger, Vec2(0.0f)});
-  return pointers_.back().position;
+Vec2& ScriptedInputSource::PointerPosition(int pointer) { return pointers_[pointer]; }
+
+void ScriptedInputSource::EndGlide(uint64_t id) {
+  auto it = glides_.find(id);
+  if (it == glides_.end()) return;
+  ends_.erase({it->second.end(), id});
+  glideOf_.erase(it->second.pointer);
+  glides_.erase(it);
 }
 
-void ScriptedInputSource::DropGlides(int finger) {
-  std::erase_if(glides_, [&](const Glide& g) {
-    int glideFinger = g.event.type == Type::MouseMove ? -1 : g.event.id;
-    return glideFinger == finger;
-  });
+void ScriptedInputSource::DropGlide(int pointer) {
+  if (auto it = glideOf_.find(pointer); it != glideOf_.end()) EndGlide(it->second);
 }
 
 void ScriptedInputSource::Deliver(const Entry& entry, std::vector<InputEvent>& out) {
@@ -225,14 +228,17 @@ void ScriptedInputSource::Deliver(const Entry& entry, std::vector<InputEvent>& o
   switch (e.type) {
     case Type::TouchDown:
     case Type::MouseDown:
-      DropGlides(pointer);
+      DropGlide(pointer);
       PointerPosition(pointer) = e.position;
       break;
     case Type::TouchMove:
     case Type::MouseMove:
-      DropGlides(pointer);
+      DropGlide(pointer);
       if (entry.over > 0.0) {
-        glides_.push_back({e, PointerPosition(pointer), entry.time, entry.over});
+        const uint64_t id = nextGlide_++;
+        Glide& glide = glides_[id] = {e, PointerPosition(pointer), entry.time, entry.over, pointer};
+        glideOf_[pointer] = id;
+        ends_.insert({glide.end(), id});
         return;  // the glide sends the moves
       }
       PointerPosition(pointer) = e.position;
@@ -241,7 +247,7 @@ void ScriptedInputSource::Deliver(const Entry& entry, std::vector<InputEvent>& o
     case Type::TouchCancel:
     case Type::MouseUp:
       // Lifting ends a glide where it is; the release happens at that point.
-      DropGlides(pointer);
+      DropGlide(pointer);
       e.position = PointerPosition(pointer);
       break;
     default:
@@ -250,22 +256,29 @@ void ScriptedInputSource::Deliver(const Entry& entry, std::vector<InputEvent>& o
   out.push_back(e);
 }
 
-void ScriptedInputSource::AdvanceGlides(double now, std::vector<InputEvent>& out, bool finishOnly) {
-  for (auto it = glides_.begin(); it != glides_.end();) {
-    double f = std::clamp((now - it->start) / it->duration, 0.0, 1.0);
-    if (finishOnly && f < 1.0) {
-      ++it;
-      continue;
-    }
-    InputEvent e = it->event;
-    e.position = it->from + (it->event.position - it->from) * static_cast<float>(f);
-    PointerPosition(e.type == Type::MouseMove ? -1 : e.id) = e.position;
-    out.push_back(e);
-    if (f >= 1.0)
-      it = glides_.erase(it);
-    else
-      ++it;
+void ScriptedInputSource::SendGlide(const Glide& glide, double fraction, std::vector<InputEvent>& out) {
+  InputEvent e = glide.event;
+  e.position = glide.from + (glide.event.position - glide.from) * static_cast<float>(fraction);
+  PointerPosition(glide.pointer) = e.position;
+  out.push_back(e);
+}
+
+void ScriptedInputSource::FinishGlides(double time, std::vector<InputEvent>& out) {
+  while (!ends_.empty() && ends_.begin()->first <= time) {
+    const uint64_t id = ends_.begin()->second;
+    SendGlide(glides_.at(id), 1.0, out);
+    EndGlide(id);
   }
+}
+
+void ScriptedInputSource::AdvanceGlides(double now, std::vector<InputEvent>& out) {
+  std::vector<uint64_t> ended;
+  for (auto& [id, glide] : glides_) {
+    double f = std::clamp((now - glide.start) / glide.duration, 0.0, 1.0);
+    SendGlide(glide, f, out);
+    if (f >= 1.0) ended.push_back(id);
+  }
+  for (uint64_t id : ended) EndGlide(id);
 }
 
 void ScriptedInputSource::Pump(double unscaledTime, std::vector<InputEvent>& out) {
@@ -278,11 +291,11 @@ void ScriptedInputSource::Pump(double unscaledTime, std::vector<InputEvent>& out
   const double now = unscaledTime + 1e-9;
   while (next_ < entries_.size() && entries_[next_].time <= now) {
     // Glides that finish before this entry land first (a glide then a lift).
-    AdvanceGlides(entries_[next_].time, out, true);
+    FinishGlides(entries_[next_].time, out);
     Deliver(entries_[next_], out);
     ++next_;
   }
-  AdvanceGlides(now, out, false);
+  AdvanceGlides(now, out);
 }
 
 }  // namespace engine

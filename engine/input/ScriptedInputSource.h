@@ -10,10 +10,15 @@
 // Timed moves ("over S") glide linearly from the previous position, one
 // move per frame, and end exactly on the target point.
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/input/InputEvent.h"
@@ -28,6 +33,9 @@ struct InputScriptError : std::runtime_error {
 class ScriptedInputSource : public InputSource {
  public:
   ScriptedInputSource() = default;
+
+  // A script is a regular file of at most this size.
+  static constexpr uintmax_t kMaxFileBytes = 64u << 20;
 
   // Throws InputScriptError naming the file and line ("walk.txt:3: ...").
   static ScriptedInputSource FromFile(const std::filesystem::path& path);
@@ -62,25 +70,33 @@ class ScriptedInputSource : public InputSource {
     InputEvent event;
     Vec2 from{0.0f};
     double start = 0.0, duration = 0.0;
-  };
-  // Where each finger / the mouse was last sent, for glides and releases.
-  struct Pointer {
-    int finger = -1;  // -1: the mouse
-    Vec2 position{0.0f};
+    int pointer = -1;  // finger, or -1 for the mouse
+    double end() const { return start + duration; }
   };
 
   ScriptedInputSource& Add(double time, const InputEvent& event, double over);
   void Deliver(const Entry& entry, std::vector<InputEvent>& out);
-  void AdvanceGlides(double now, std::vector<InputEvent>& out, bool finishOnly);
-  Vec2& PointerPosition(int finger);
-  void DropGlides(int finger);
+  // Every glide one step on to `now` (ending those that reach it).
+  void AdvanceGlides(double now, std::vector<InputEvent>& out);
+  // Only the glides that have ended by `time`, in the order they end.
+  void FinishGlides(double time, std::vector<InputEvent>& out);
+  void SendGlide(const Glide& glide, double fraction, std::vector<InputEvent>& out);
+  void EndGlide(uint64_t id);
+  Vec2& PointerPosition(int pointer);
+  void DropGlide(int pointer);
 
   std::vector<Entry> entries_;
   size_t next_ = 0;
   bool sorted_ = true;
   uint64_t order_ = 0;
-  std::vector<Glide> glides_;
-  std::vector<Pointer> pointers_;
+  // Glides by start order, and indexes to them: a script may hold thousands
+  // of fingers, so nothing here is a search through all of them.
+  uint64_t nextGlide_ = 0;
+  std::map<uint64_t, Glide> glides_;
+  std::unordered_map<int, uint64_t> glideOf_;    // pointer -> its glide
+  std::set<std::pair<double, uint64_t>> ends_;   // (end time, glide)
+  // Where each finger (or the mouse, -1) was last sent, for glides and releases.
+  std::unordered_map<int, Vec2> pointers_;
 };
 
 }  // namespace engine
