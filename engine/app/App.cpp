@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "engine/app/CommandLine.h"
@@ -9,10 +11,13 @@
 #include "engine/app/WindowedRunner.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/level/AssetLibrary.h"
 #include "engine/level/LevelLoader.h"
+#include "engine/level/LevelProblem.h"
 #include "engine/level/SceneManager.h"
 #include "engine/math/Random.h"
 #include "engine/routine/RoutineScheduler.h"
+#include "engine/trace/Trace.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine {
@@ -32,6 +37,39 @@ uint64_t SeedFor(const AppOptions& options) {
   // Headless runs repeat exactly; a played game differs from run to run.
   if (options.headless) return 0;
   return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// Output files are tried before the run, so a typo does not cost a whole run.
+// A file that did not exist is not left behind.
+bool CheckWritable(const char* option, const std::string& file, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const bool existed = fs::exists(file, ec);
+  bool writable = !fs::is_directory(file, ec);
+  if (writable) writable = static_cast<bool>(std::ofstream(file, std::ios::binary | std::ios::app));
+  if (!existed) fs::remove(file, ec);
+  if (!writable) error = "botforge: " + std::string(option) + ": cannot write " + LevelProblem::Quote(file);
+  return writable;
+}
+
+// Everything the options name is checked before anything runs: exit 2 and
+// one line on the first problem.
+bool CheckOptionFiles(const AppOptions& options, std::string& error) {
+  if (!options.dumpFile.empty() && !CheckWritable("--dump", options.dumpFile, error)) return false;
+  if (!options.traceFile.empty() && !CheckWritable("--trace", options.traceFile, error)) return false;
+  if (!options.contentDir.empty() && !std::filesystem::is_directory(options.contentDir)) {
+    error = "botforge: --content: " + LevelProblem::Quote(options.contentDir) + " is not a folder";
+    return false;
+  }
+  if (!options.inputFile.empty()) {
+    try {
+      ScriptedInputSource::FromFile(options.inputFile);
+    } catch (const InputScriptError& e) {
+      error = std::string("botforge: ") + e.what();
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -82,30 +120,41 @@ int RunApp(int argc, char** argv, const AppHooks& hooks) {
     return 0;
   }
   if (!options.checkFile.empty()) return LevelLoader::RunCheck(options.checkFile, std::cerr);
-  if (!options.inputFile.empty()) {
-    // A bad script is refused before anything runs.
-    try {
-      ScriptedInputSource::FromFile(options.inputFile);
-    } catch (const InputScriptError& e) {
-      std::fprintf(stderr, "botforge: %s\n", e.what());
-      return CommandLine::kUsageExitCode;
-    }
+  if (!CheckOptionFiles(options, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return CommandLine::kUsageExitCode;
+  }
+  AppHooks run = hooks;
+  if (!options.contentDir.empty()) {
+    run.content = ContentRoot(options.contentDir);
+    AssetLibrary::Instance().SetContent(run.content);
   }
   if (options.autoplay && !hooks.attachAutoplay)
     std::fprintf(stderr, "botforge: --autoplay is not available yet; running without it\n");
 
   Random::InitState(SeedFor(options));
-  SceneManager scenes(hooks.content);
-  scenes.onSceneLoaded = [&](Scene& scene) {
-    // The time scale is the game's, not the level's: it outlives a level change.
-    if (Scene* previous = scenes.scene()) scene.clock().SetTimeScale(previous->clock().timeScale());
-    PrepareScene(scene, options, hooks);
-  };
-  if (!StartScene(scenes, options, hooks, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return LevelLoader::kProblemExitCode;
+  if (!options.traceFile.empty() && !Trace::Open(options.traceFile, error)) {
+    std::fprintf(stderr, "botforge: %s\n", error.c_str());
+    return CommandLine::kUsageExitCode;
   }
-  return options.headless ? RunHeadless(options, scenes) : RunWindowed(options, scenes);
+  Trace::SetTime(0.0);
+  int exitCode = 0;
+  {
+    SceneManager scenes(run.content);
+    scenes.onSceneLoaded = [&](Scene& scene) {
+      // The time scale is the game's, not the level's: it outlives a level change.
+      if (Scene* previous = scenes.scene()) scene.clock().SetTimeScale(previous->clock().timeScale());
+      PrepareScene(scene, options, run);
+    };
+    if (!StartScene(scenes, options, run, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      exitCode = LevelLoader::kProblemExitCode;
+    } else {
+      exitCode = options.headless ? RunHeadless(options, scenes) : RunWindowed(options, scenes);
+    }
+  }
+  Trace::Close();
+  return exitCode;
 }
 
 }  // namespace engine

@@ -21,6 +21,8 @@ struct AppOptions {
   std::string screenshotFile;       // windowed: save a PNG after `frames` frames and exit
   int frames = 1;
   std::string checkFile;            // validate a level and exit
+  std::string traceFile;            // JSON lines of game events
+  std::string contentDir;           // another content folder (levels, build list)
 };
 
 }  // namespace engine

@@ -123,6 +123,10 @@ bool CommandLine::Parse(int argc, const char* const* argv, AppOptions& o, std::s
       ok = text(o.screenshotFile, "a PNG file to write");
     } else if (name == "--check") {
       ok = text(o.checkFile, "a level file");
+    } else if (name == "--trace") {
+      ok = text(o.traceFile, "a file to write");
+    } else if (name == "--content") {
+      ok = text(o.contentDir, "a content folder");
     } else {
       error = "botforge: unknown option \"" + std::string(arg) + "\" (see botforge --help)";
       ok = false;
@@ -151,6 +155,8 @@ std::string CommandLine::Help() {
          "  --dump FILE              headless: write the scene as JSON at the end\n"
          "  --screenshot FILE        windowed: render --frames N frames, save a PNG, exit\n"
          "  --frames N               frames before the screenshot (default 1)\n"
+         "  --trace FILE             write game events as JSON lines with their simulated time\n"
+         "  --content DIR            run on another content folder (its levels and build list)\n"
          "  --check FILE             validate a level file without running it\n"
          "  --help                   show this list\n";
 }

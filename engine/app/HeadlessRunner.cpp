@@ -5,6 +5,7 @@
 
 #include "engine/level/SceneDump.h"
 #include "engine/level/SceneManager.h"
+#include "engine/trace/Trace.h"
 
 namespace engine {
 
@@ -19,6 +20,7 @@ int RunHeadless(const AppOptions& options, SceneManager& scenes) {
     if (scenes.loading()) scenes.Wait();
     Scene* scene = scenes.scene();
     if (!scene) break;
+    Trace::SetTime(static_cast<double>(i) * options.frameDt);
     scene->Frame(options.frameDt);
   }
   if (options.dumpFile.empty()) return 0;

@@ -19,6 +19,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/trace/Trace.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 
@@ -129,6 +130,15 @@ int RunWindowed(const AppOptions& options, SceneManager& scenes) {
     NoDisplay(SDL_GetError());
     return 1;
   }
+  // With no display SDL falls back to drivers that show nothing; a game
+  // running invisibly is worse than saying so (unless asked for by name).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (!asked || !*asked) && (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+    NoDisplay("no display found");
+    SDL_Quit();
+    return 1;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -181,6 +191,7 @@ int RunWindowed(const AppOptions& options, SceneManager& scenes) {
 
     bool running = true, paused = false, fullscreen = false;
     int frame = 0;
+    double runTime = 0.0;
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     while (running) {
@@ -221,6 +232,8 @@ int RunWindowed(const AppOptions& options, SceneManager& scenes) {
       Uint64 now = SDL_GetPerformanceCounter();
       float dt = screenshot ? 1.0f / 60.0f : static_cast<float>(static_cast<double>(now - last) / ticks);
       last = now;
+      Trace::SetTime(runTime);
+      runTime += dt;
       scene->Frame(dt);
       const Vec2 size = systems.size();
       glViewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));

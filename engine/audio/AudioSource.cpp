@@ -5,6 +5,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/trace/Trace.h"
 
 namespace engine {
 
@@ -15,6 +16,7 @@ void AudioSource::Play() {
   playedPitch_ = std::max(pitch, 0.01f);
   startTime_ = scene().clock().time();
   ++playCount_;
+  Trace::Event("sound_started", {{"object", gameObject().IdInScene()}, {"clip", clip->name()}});
   channel_ = AudioDevice::Play(*clip, playedPitch_, volume, loop);
 }
 

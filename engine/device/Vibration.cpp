@@ -1,5 +1,7 @@
 #include "engine/device/Vibration.h"
 
+#include "engine/trace/Trace.h"
+
 namespace engine {
 
 namespace {
@@ -18,6 +20,7 @@ VibrationState& state() {
 
 void Vibration::Vibrate() {
   ++state().pulses;
+  Trace::Event("vibration");
   if (state().backend) state().backend();
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/level/LevelProblem.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -38,24 +40,24 @@ fs::path ContentRoot::Resolve(std::string_view relative, std::string& error) con
     return {};
   }
   if (text.find('\0') != std::string::npos || text.find('\\') != std::string::npos) {
-    error = "path \"" + text + "\" has a character paths may not hold";
+    error = "path " + LevelProblem::Quote(text) + " has a character paths may not hold";
     return {};
   }
   fs::path path(text);
   if (path.is_absolute() || path.has_root_name() || path.has_root_directory()) {
-    error = "absolute path \"" + text + "\" refused: paths are relative to content/";
+    error = "absolute path " + LevelProblem::Quote(text) + " refused: paths are relative to content/";
     return {};
   }
   for (const auto& part : path)
     if (part == "..") {
-      error = "path \"" + text + "\" leaves content/";
+      error = "path " + LevelProblem::Quote(text) + " leaves content/";
       return {};
     }
   fs::path full = (folder_ / path).lexically_normal();
   std::error_code ec;
   fs::path real = fs::weakly_canonical(full, ec);
   if (ec || !IsInside(real, canonical_)) {
-    error = "path \"" + text + "\" leaves content/";
+    error = "path " + LevelProblem::Quote(text) + " leaves content/";
     return {};
   }
   return full;

@@ -17,6 +17,11 @@ struct LevelProblem {
   std::string message;
 
   std::string ToString() const;
+  // Text from a file or the command line as it is shown in a message: in
+  // double quotes, control characters escaped, cut short when very long.
+  static std::string Quote(const std::string& text);
+  // Names and quoted pieces longer than this are cut in messages.
+  static constexpr size_t kShownLength = 120;
 };
 
 using LevelProblems = std::vector<LevelProblem>;

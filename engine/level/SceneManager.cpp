@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "engine/trace/Trace.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -26,6 +28,8 @@ SceneManager* SceneManager::Current() { return current; }
 
 void SceneManager::SetScene(std::unique_ptr<Scene> scene) {
   if (scene && onSceneLoaded) onSceneLoaded(*scene);
+  if (scene_) Trace::Event("level_left", {{"level", scene_->name()}, {"buildIndex", scene_->buildIndex()}});
+  if (scene) Trace::Event("level_loaded", {{"level", scene->name()}, {"buildIndex", scene->buildIndex()}});
   scene_ = std::move(scene);
 }
 
@@ -104,7 +108,7 @@ bool SceneManager::Swap(LevelLoad load, const std::string& what) {
 
 void SceneManager::Report(const std::string& what, const LevelProblems& problems) {
   problems_ = problems;
-  *log_ << "engine: cannot load " << what << "; the current scene goes on\n";
+  *log_ << "engine: cannot load " << what << (scene_ ? "; the current scene goes on\n" : "\n");
   for (auto& p : problems) *log_ << p.ToString() << "\n";
 }
 

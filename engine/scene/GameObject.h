@@ -28,6 +28,11 @@ class GameObject final : public Object {
   // Identifier given by the level file (empty for objects made in code).
   const std::string& levelId() const { return levelId_; }
   void SetLevelId(std::string id) { levelId_ = std::move(id); }
+  // The level id, else the name and the scene's serial ("Bullet#812"):
+  // unique within a scene, as dumps and traces name objects.
+  std::string IdInScene() const {
+    return levelId_.empty() ? name_ + "#" + std::to_string(serial_) : levelId_;
+  }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/scene/Scene.h"
+#include "engine/trace/Trace.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ bool Button::Click() {
   // A binding may destroy this button or change its list.
   const std::vector<ButtonBinding> bindings = onClick;
   const std::string name = gameObject().name();
+  Trace::Event("button_pressed", {{"object", gameObject().IdInScene()}});
   for (const ButtonBinding& b : bindings) {
     GameObject* target = b.target.Get();
     if (!target || target->destroyed()) continue;

@@ -6,6 +6,7 @@
 #include "engine/level/SceneManager.h"
 #include "engine/level/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/trace/Trace.h"
 #include "game/campaign/EnemyBuildManager.h"
 #include "game/campaign/EnemyManager.h"
 #include "game/combat/EnemyAIManager.h"
@@ -70,6 +71,7 @@ engine::Routine BaseDefanceManager::GoNextScene() {
   if (KonfetiFX) KonfetiFX->Play();
   if (FireWorksFX) FireWorksFX->Play();
   GameOverEffect = true;
+  engine::Trace::Event("level_won", {{"level", scene().name()}, {"buildIndex", scene().buildIndex()}});
 }
 
 void BaseDefanceManager::NextSceneBut() {

@@ -5,6 +5,7 @@
 #include "engine/level/ComponentRegistry.h"
 #include "engine/level/LevelCheck.h"
 #include "engine/scene/Scene.h"
+#include "engine/trace/Trace.h"
 #include "engine/tween/Tweens.h"
 #include "game/campaign/BaseDefanceManager.h"
 #include "game/combat/EnemyAIManager.h"
@@ -85,6 +86,7 @@ void EnemyBuildManager::ReturnReinforcements() {
 }
 
 void EnemyBuildManager::SeizeBulding() {
+  engine::Trace::Event("building_seized", {{"object", gameObject().IdInScene()}});
   isSeized = true;
   ReturnReinforcements();
   if (openObject)

@@ -6,6 +6,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/trace/Trace.h"
 #include "engine/tween/Tweens.h"
 #include "game/combat/SoldierAIManager.h"
 
@@ -56,7 +57,10 @@ void BodyPartManager::ChangeMatirialDessorve(int index) {
         ++totalDestroyedPart;
         DestroyPart(index);
         DropResources(index);
-        if (totalDestroyedPart == kBodyPartCount) scene().Destroy(&gameObject());
+        if (totalDestroyedPart == kBodyPartCount) {
+          engine::Trace::Event("unit_killed", {{"object", gameObject().IdInScene()}, {"side", "army"}});
+          scene().Destroy(&gameObject());
+        }
       });
 }
 

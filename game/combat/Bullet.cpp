@@ -3,6 +3,7 @@
 #include "engine/level/ComponentRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
+#include "engine/trace/Trace.h"
 #include "game/combat/EnemyAIManager.h"
 #include "game/combat/SoldierAIManager.h"
 
@@ -18,7 +19,10 @@ void Bullet::OnTriggerEnter(engine::Collider& other) {
   // This path skips the enemy's TakeHit: no shake, and exactly 0 is dead.
   if (auto* enemy = hit.GetComponentInParent<EnemyAIManager>()) {
     enemy->health -= static_cast<float>(damage);
-    if (enemy->health <= 0.0f) scene().Destroy(&enemy->gameObject());
+    if (enemy->health <= 0.0f && !enemy->gameObject().destroyed()) {
+      engine::Trace::Event("unit_killed", {{"object", enemy->gameObject().IdInScene()}, {"side", "enemy"}});
+      scene().Destroy(&enemy->gameObject());
+    }
   }
   if (auto* soldier = hit.GetComponentInParent<SoldierAIManager>()) soldier->TakeHit(transform(), damage);
   scene().Destroy(&gameObject());

@@ -4,6 +4,7 @@
 
 #include "engine/level/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/trace/Trace.h"
 #include "engine/tween/Tweens.h"
 #include "game/campaign/BaseDefanceManager.h"
 #include "game/campaign/EnemyBuildManager.h"
@@ -26,6 +27,7 @@ void EnemyAIManager::TakeHit(engine::Transform& /*point*/, int hitDamage) {
   engine::Tweens::ShakeScale(transform(), 0.2f, 0.125f, 1, 1.0f, true);
   health -= static_cast<float>(hitDamage);
   if (health >= 0.0f) return;
+  engine::Trace::Event("unit_killed", {{"object", gameObject().IdInScene()}, {"side", "enemy"}});
   // A pooled reinforcement goes back to its pool; any other defender is destroyed.
   EnemyBuildManager* building = buildManager.Get();
   if (!building || !building->TakeBack(*this)) scene().Destroy(&gameObject());

@@ -234,8 +234,27 @@ TEST_F(HeadlessRun, ExitCodesNameTheFailure) {
   EXPECT_EQ(RunBotforge({"--help"}, ProbeScene()), 0);
   EXPECT_EQ(RunBotforge({"--headless", "--frames", "x"}, ProbeScene()), 2);
   EXPECT_EQ(RunBotforge({"--headless", "--seconds", "0.1", "--level", (dir / "missing.json").c_str()}, ProbeScene()), 2);
-  std::string unwritable = (dir / "no-such-folder" / "out.json").string();
-  EXPECT_EQ(RunBotforge({"--headless", "--seconds", "0.1", "--dump", unwritable.c_str()}, ProbeScene()), 1);
+}
+
+// What the options name is tried before the run: a run of a million seconds
+// is never started for a dump it cannot write.
+TEST_F(HeadlessRun, OptionFilesAreCheckedBeforeAnythingRuns) {
+  const std::string unwritable = (dir / "no-such-folder" / "out.json").string();
+  const std::string folder = dir.string();
+  for (std::vector<const char*> args : std::vector<std::vector<const char*>>{
+           {"--dump", unwritable.c_str()},
+           {"--dump", folder.c_str()},
+           {"--trace", unwritable.c_str()},
+           {"--input", folder.c_str()},
+           {"--input", "/dev/zero"},
+           {"--content", unwritable.c_str()}}) {
+    args.insert(args.begin(), {"--headless", "--seconds", "1000000"});
+    EXPECT_EQ(RunBotforge(args, ProbeScene()), 2) << args[3] << " " << args[4];
+    EXPECT_EQ(seen.frames, 0) << args[3] << " " << args[4];
+  }
+  const std::string fresh = (dir / "fresh.json").string();
+  ASSERT_EQ(RunBotforge({"--headless", "--seconds", "0", "--trace", fresh.c_str()}, ProbeScene()), 0);
+  EXPECT_TRUE(std::filesystem::exists(fresh));
 }
 
 }  // namespace

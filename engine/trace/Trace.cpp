@@ -1,0 +1,70 @@
+#include "engine/trace/Trace.h"
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <mutex>
+
+namespace engine {
+
+namespace {
+
+struct TraceState {
+  std::mutex mutex;
+  std::ofstream out;
+  std::atomic<bool> open{false};
+  double time = 0.0;
+};
+
+TraceState& state() {
+  static TraceState s;
+  return s;
+}
+
+}  // namespace
+
+bool Trace::Open(const std::filesystem::path& file, std::string& error) {
+  TraceState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.out = std::ofstream(file, std::ios::binary | std::ios::trunc);
+  if (!s.out) {
+    error = "cannot write the trace " + file.string();
+    return false;
+  }
+  s.open = true;
+  return true;
+}
+
+void Trace::Close() {
+  TraceState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.open = false;
+  if (s.out.is_open()) s.out.close();
+}
+
+bool Trace::open() { return state().open; }
+
+void Trace::SetTime(double seconds) {
+  std::lock_guard lock(state().mutex);
+  state().time = seconds;
+}
+
+double Trace::time() {
+  std::lock_guard lock(state().mutex);
+  return state().time;
+}
+
+void Trace::Event(const char* name, nlohmann::json fields) {
+  TraceState& s = state();
+  if (!s.open) return;
+  nlohmann::json line{{"t", 0.0}, {"event", name}};
+  if (fields.is_object())
+    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = std::move(it.value());
+  std::lock_guard lock(s.mutex);
+  if (!s.out.is_open()) return;
+  // Rounded to 10 microseconds: frame times summed in float read as 12.15, not 12.150001.
+  line["t"] = std::round(s.time * 1e5) / 1e5;
+  s.out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+}  // namespace engine

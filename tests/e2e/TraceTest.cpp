@@ -1,0 +1,56 @@
+// --trace FILE: the game's events as JSON lines, each with its simulated time.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/Botforge.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::vector<Json> ReadTrace(const std::filesystem::path& file) {
+  std::vector<Json> events;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) events.push_back(Json::parse(line));
+  return events;
+}
+
+// The first event of the name at or after `from`, or events.size().
+size_t Find(const std::vector<Json>& events, const std::string& name, size_t from = 0) {
+  while (from < events.size() && events[from]["event"] != name) ++from;
+  return from;
+}
+
+TEST(Trace, TheCombatLevelIsLoadedFoughtWonAndLeftInOrderWithTheirTimes) {
+  const auto file = std::filesystem::temp_directory_path() / ("botforge-trace-" + std::to_string(::getpid()) + ".jsonl");
+  test::Outcome run = test::RunBotforge("--headless --autoplay --seconds 25 --level content/levels/combat.json --trace " +
+                                        file.string());
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<Json> events = ReadTrace(file);
+  std::filesystem::remove(file);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front()["event"], "level_loaded");
+  EXPECT_EQ(events.front()["level"], "combat");
+  double last = 0.0;
+  for (const Json& e : events) {
+    EXPECT_GE(e["t"].get<double>(), last) << e.dump();
+    last = e["t"].get<double>();
+  }
+  const size_t killed = Find(events, "unit_killed"), seized = Find(events, "building_seized", killed);
+  const size_t won = Find(events, "level_won", seized), pressed = Find(events, "button_pressed", won);
+  const size_t left = Find(events, "level_left", pressed), next = Find(events, "level_loaded", left);
+  ASSERT_LT(next, events.size()) << "killed, seized, won, pressed, left and loaded, in that order";
+  EXPECT_EQ(events[killed]["side"], "enemy");
+  EXPECT_EQ(events[left]["level"], "combat");
+  EXPECT_NE(events[next]["level"], "combat");
+  EXPECT_LT(Find(events, "sound_started"), events.size()) << "the victory sound";
+}
+
+}  // namespace
