@@ -63,6 +63,11 @@ fs::path ContentRoot::Resolve(std::string_view relative, std::string& error) con
   return full;
 }
 
+bool ContentRoot::Contains(const fs::path& file) const {
+  std::error_code ec;
+  return !folder_.empty() && IsInside(fs::absolute(file, ec).lexically_normal(), folder_);
+}
+
 std::string ContentRoot::Relative(const fs::path& file) const {
   fs::path normal = fs::absolute(file).lexically_normal();
   if (!IsInside(normal, folder_)) return file.generic_string();

@@ -27,6 +27,8 @@ class ContentRoot {
   // A file's path relative to the folder, with '/' separators ("levels/a.json");
   // the path as given if it is outside.
   std::string Relative(const std::filesystem::path& file) const;
+  // Whether the file lies inside the folder (by its path, links unresolved).
+  bool Contains(const std::filesystem::path& file) const;
   // How a file is named in messages: relative to the working directory when
   // that is shorter, else absolute.
   static std::string Display(const std::filesystem::path& file);

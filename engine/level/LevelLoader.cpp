@@ -7,7 +7,12 @@
 namespace engine {
 
 LevelDocumentPtr LevelLoader::Read(const std::filesystem::path& file, LevelProblems& problems) {
-  return LevelReader::ReadFile(file, LevelDocument::Kind::Level, ContentRoot::For(file), problems);
+  return Read(file, ContentRoot::For(file), problems);
+}
+
+LevelDocumentPtr LevelLoader::Read(const std::filesystem::path& file, const ContentRoot& content,
+                                   LevelProblems& problems) {
+  return LevelReader::ReadFile(file, LevelDocument::Kind::Level, content, problems);
 }
 
 LevelLoad LevelLoader::Build(const LevelDocument& level, int buildIndex) {
@@ -18,8 +23,12 @@ LevelLoad LevelLoader::Build(const LevelDocument& level, int buildIndex) {
 }
 
 LevelLoad LevelLoader::Load(const std::filesystem::path& file, int buildIndex) {
+  return Load(file, ContentRoot::For(file), buildIndex);
+}
+
+LevelLoad LevelLoader::Load(const std::filesystem::path& file, const ContentRoot& content, int buildIndex) {
   LevelLoad load;
-  LevelDocumentPtr level = Read(file, load.problems);
+  LevelDocumentPtr level = Read(file, content, load.problems);
   if (!level) return load;
   return Build(*level, buildIndex);
 }

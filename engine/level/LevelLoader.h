@@ -25,11 +25,15 @@ struct LevelLoad {
 class LevelLoader {
  public:
   // Reads and checks; touches no scene, so it may run on a loading thread.
+  // Templates and assets come from the content folder given, else the one
+  // that holds the file.
   static LevelDocumentPtr Read(const std::filesystem::path& file, LevelProblems& problems);
+  static LevelDocumentPtr Read(const std::filesystem::path& file, const ContentRoot& content, LevelProblems& problems);
   // Builds a checked level (main thread). buildIndex is -1 for a file outside the scene list.
   static LevelLoad Build(const LevelDocument& level, int buildIndex = -1);
   // Read, then Build.
   static LevelLoad Load(const std::filesystem::path& file, int buildIndex = -1);
+  static LevelLoad Load(const std::filesystem::path& file, const ContentRoot& content, int buildIndex = -1);
 
   // botforge --check FILE: every problem one per line on err; 0 if clean, else 2.
   // A scene list (build.json) is checked with every level it names.

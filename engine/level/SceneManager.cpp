@@ -33,6 +33,11 @@ void SceneManager::SetScene(std::unique_ptr<Scene> scene) {
   scene_ = std::move(scene);
 }
 
+ContentRoot SceneManager::RootFor(const fs::path& file) const {
+  // A level of this manager's folder (--content DIR) takes its templates from there.
+  return content_.Contains(file) ? content_ : ContentRoot::For(file);
+}
+
 std::string SceneManager::Describe(int buildIndex, const fs::path& file) const {
   std::string shown = ContentRoot::Display(file);
   return buildIndex >= 0 ? "build index " + std::to_string(buildIndex) + " (" + shown + ")" : shown;
@@ -44,12 +49,12 @@ bool SceneManager::LoadScene(int buildIndex) {
     *log_ << "engine: no level with build index " << buildIndex << "\n";
     return false;
   }
-  return Swap(LevelLoader::Load(file, buildIndex), Describe(buildIndex, file));
+  return Swap(LevelLoader::Load(file, RootFor(file), buildIndex), Describe(buildIndex, file));
 }
 
 bool SceneManager::LoadScene(const fs::path& file) {
   int index = list_.IndexOf(file);
-  return Swap(LevelLoader::Load(file, index), Describe(index, file));
+  return Swap(LevelLoader::Load(file, RootFor(file), index), Describe(index, file));
 }
 
 bool SceneManager::LoadSceneAsync(int buildIndex) {
@@ -68,9 +73,9 @@ bool SceneManager::LoadSceneAsync(const fs::path& file, int buildIndex) {
   }
   pendingIndex_ = buildIndex;
   pendingWhat_ = Describe(buildIndex, file);
-  pending_ = std::async(std::launch::async, [file] {
+  pending_ = std::async(std::launch::async, [file, content = RootFor(file)] {
     Read read;
-    read.level = LevelLoader::Read(file, read.problems);
+    read.level = LevelLoader::Read(file, content, read.problems);
     return read;
   });
   return true;

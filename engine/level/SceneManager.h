@@ -69,6 +69,7 @@ class SceneManager {
   bool Swap(LevelLoad load, const std::string& what);
   void Report(const std::string& what, const LevelProblems& problems);
   std::string Describe(int buildIndex, const std::filesystem::path& file) const;
+  ContentRoot RootFor(const std::filesystem::path& file) const;
 
   ContentRoot content_;
   std::ostream* log_;

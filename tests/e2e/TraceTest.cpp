@@ -53,4 +53,23 @@ TEST(Trace, TheCombatLevelIsLoadedFoughtWonAndLeftInOrderWithTheirTimes) {
   EXPECT_LT(Find(events, "sound_started"), events.size()) << "the victory sound";
 }
 
+// --content DIR: the levels, the scene list and the templates of another folder.
+TEST(ContentFolder, TheGameRunsTheScenelistAndTemplatesOfAnotherFolder) {
+  namespace fs = std::filesystem;
+  const fs::path mods = fs::temp_directory_path() / ("botforge-mods-" + std::to_string(::getpid()));
+  fs::create_directories(mods / "levels");
+  fs::create_directories(mods / "templates");
+  std::ofstream(mods / "levels" / "build.json") << R"({"levels": ["levels/only.json"]})";
+  std::ofstream(mods / "levels" / "only.json")
+      << R"({"name": "only", "objects": [{"id": "box", "template": "Box"}]})";
+  std::ofstream(mods / "templates" / "Box.json") << R"({"objects": [{"id": "root", "name": "ModBox"}]})";
+  Json dump = test::RunForDump("--headless --seconds 0.1 --content " + mods.string());
+  fs::remove_all(mods);
+  ASSERT_TRUE(dump.contains("objects"));
+  EXPECT_EQ(dump["scene"], "only");
+  const Json* box = test::FindObject(dump, "box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ((*box)["name"], "ModBox");
+}
+
 }  // namespace
