@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 #include "game/campaign/Chest.h"
 #include "game/production/OpenMachine.h"
 #include "game/resources/PlayerController.h"
@@ -89,6 +90,23 @@ TEST_F(StationLevel, TheChestPanelOpensAndItsOpenButtonDrawsARealReward) {
     Leave("Chest");
     StandIn("Chest", 1.05f);
   }
+}
+
+// Where a player (or the bot) taps: the Open button's centre on a 720 x 1280 screen.
+TEST_F(StationLevel, ATapAtTheOpenButtonsCentreStartsTheLottery) {
+  StandIn("Chest", 1.05f);
+  engine::GameObject* open = scene->Find("ChestOpenButton");
+  ASSERT_NE(open, nullptr);
+  auto& ui = scene->RequireSystem<engine::UiSystem>();
+  ui.SetScreenSize({720.0f, 1280.0f});
+  for (engine::Vec2 outside : {engine::Vec2(215, 367), engine::Vec2(360, 422)}) {
+    ui.PointerDown(outside);
+    ui.PointerUp(outside);
+    EXPECT_TRUE(open->GetComponent<engine::Button>()->interactable);
+  }
+  EXPECT_TRUE(ui.PointerDown({360.0f, 367.0f}));
+  ui.PointerUp({360.0f, 367.0f});
+  EXPECT_FALSE(open->GetComponent<engine::Button>()->interactable);
 }
 
 TEST_F(StationLevel, TheChestPanelsExitControlHidesIt) {
