@@ -24,7 +24,8 @@ def wanted():
 def main():
     only = wanted()
     for entry in manifest.MODELS:
-        if only and entry["file"] not in only and entry["file"].rsplit(".", 1)[0] not in only:
+        stem = os.path.basename(entry["file"]).rsplit(".", 1)[0]
+        if only and entry["file"] not in only and stem not in only:
             continue
         module = importlib.import_module(entry["script"])
         builder = getattr(module, entry.get("builder", "build"))

@@ -28,11 +28,12 @@ import palette  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(HERE))
 MODELS = os.path.join(ROOT, "content", "models")
 CELL = 4.0
+TURNED = {e["file"]: e.get("turn", False) for e in manifest.MODELS}
 
 
 def arguments():
     argv = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
-    opts = {"out": os.path.join(ROOT, "docs", "images", "models.png"), "pose": None, "size": 1800,
+    opts = {"out": os.path.join(ROOT, "docs", "images", "models.png"), "pose": None, "size": 1200,
             "columns": 6, "files": [], "real": False}
     i = 0
     while i < len(argv):
@@ -191,14 +192,20 @@ def main():
         bpy.context.view_layer.update()
         lo, hi = bounds(objects)
         size = hi - lo
-        fit = 1.0 if opts["real"] else min(CELL * 0.7 / max(size.x, size.y, 0.01), CELL * 0.55 / max(size.z, 0.01))
+        # seen at 45 degrees, depth and height share the cell's rows
+        fit = 1.0 if opts["real"] else min(CELL * 0.7 / max(size.x, size.y, 0.01), CELL * 0.55 / max(size.z, 0.01),
+                                           CELL * 0.8 / max(size.y + size.z, 0.01))
         col, row = i % cols, i // cols
         cx, cy = (col - (cols - 1) / 2) * CELL, -(row - (rows - 1) / 2) * CELL * 1.05
         centre = (lo + hi) / 2
         holder.scale = (fit,) * 3
         holder.location = (cx - centre.x * fit, cy - centre.y * fit, -lo.z * fit)
+        if TURNED.get(name):
+            # this model works toward -z (a furnace's mouth): turn it to face the sheet
+            holder.rotation_euler.z = math.pi
+            holder.location = (cx + centre.x * fit, cy + centre.y * fit, -lo.z * fit)
         # Blender is z-up: a glTF model's height is z here, its depth y
-        label(f"{name[:-4]}  {size.x:.1f}x{size.z:.1f}x{size.y:.1f} m", (cx, cy - CELL * 0.45, 0.02), 0.22)
+        label(f"{os.path.basename(name)[:-4]}  {size.x:.1f}x{size.z:.1f}x{size.y:.1f} m", (cx, cy - CELL * 0.45, 0.02), 0.22)
     width, depth = cols * CELL, rows * CELL * 1.05
     ground(width + 2, depth + 2, (0, 0, 0))
 
