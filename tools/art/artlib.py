@@ -13,6 +13,7 @@ import bmesh
 import bpy
 from mathutils import Euler, Matrix, Quaternion, Vector
 
+import glb_pack
 import palette
 
 FPS = 30
@@ -340,6 +341,7 @@ class Model:
             export_nla_strips=True, export_force_sampling=True, export_optimize_animation_size=True,
             export_yup=True, export_apply=False, export_cameras=False, export_lights=False,
             export_extras=False, export_tangents=False, export_skins=False, export_morph=False)
+        glb_pack.pack(path)
 
 
 def ring(radius, count, phase=0.0, squash=1.0):

@@ -21,7 +21,7 @@ import manifest  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(HERE))
 MODELS = os.path.join(ROOT, "content", "models")
-MAX_BYTES = 100 * 1024
+MAX_BYTES = 80 * 1024
 
 
 def read_glb(path):
@@ -124,6 +124,11 @@ def check(entry, verbose):
             for attr in ("POSITION", "NORMAL", "COLOR_0"):
                 if attr not in prim["attributes"]:
                     problems.append(f"mesh {mesh.get('name')} has no {attr}")
+            color = prim["attributes"].get("COLOR_0")
+            if color is not None:
+                acc = doc["accessors"][color]
+                if acc["componentType"] != 5126 and not acc.get("normalized"):
+                    problems.append(f"mesh {mesh.get('name')}: COLOR_0 is neither float nor normalized")
     clips = {a.get("name"): a for a in doc.get("animations", [])}
     for want in entry.get("clips", []):
         if want not in clips:

@@ -13,7 +13,7 @@ import sys
 
 import bpy
 import numpy
-from mathutils import Vector
+from mathutils import Matrix, Vector
 
 # Blender 3.4's glTF importer still says numpy.bool, which new numpy dropped
 if not hasattr(numpy, "bool"):
@@ -198,12 +198,13 @@ def main():
         col, row = i % cols, i // cols
         cx, cy = (col - (cols - 1) / 2) * CELL, -(row - (rows - 1) / 2) * CELL * 1.05
         centre = (lo + hi) / 2
-        holder.scale = (fit,) * 3
-        holder.location = (cx - centre.x * fit, cy - centre.y * fit, -lo.z * fit)
-        if TURNED.get(name):
-            # this model works toward -z (a furnace's mouth): turn it to face the sheet
-            holder.rotation_euler.z = math.pi
-            holder.location = (cx + centre.x * fit, cy + centre.y * fit, -lo.z * fit)
+        # the engine's view flips z, so it shows a model mirrored from Blender's view of it;
+        # mirror x here to show what the game shows
+        turn = math.pi if TURNED.get(name) else 0.0  # a model that works toward -z faces the sheet
+        holder.scale = (-fit, fit, fit)
+        holder.rotation_euler.z = turn
+        holder.location = Vector((cx, cy, -lo.z * fit)) - Matrix.Rotation(turn, 3, "Z") @ Vector(
+            (-fit * centre.x, fit * centre.y, 0))
         # Blender is z-up: a glTF model's height is z here, its depth y
         label(f"{os.path.basename(name)[:-4]}  {size.x:.1f}x{size.z:.1f}x{size.y:.1f} m", (cx, cy - CELL * 0.45, 0.02), 0.22)
     width, depth = cols * CELL, rows * CELL * 1.05

@@ -54,4 +54,33 @@ def build():
     gun.cylinder(0.06, 0.3, (grip[0], grip[1] + 0.02, grip[2] + 0.34), "steel", segments=6, rot=(90, 0, 0))
     gun.box((0.18, 0.06, 0.2), (grip[0], grip[1] + 0.12, grip[2] + 0.1), "blue_light")
     m.node("Muzzle", (grip[0], grip[1] + 0.02, grip[2] + 0.66), parent="Gun")
+    _clips(m)
     return m
+
+
+def _swing(length, amount, opposite=False):
+    """A looping swing about x: back, middle, forward, middle, back (or the other way round)."""
+    sign = -1 if opposite else 1
+    return [(length * i / 4, (sign * amount * a, 0, 0), (0, 0, 0)) for i, a in enumerate((1, 0, -1, 0, 1))]
+
+
+def _clips(m):
+    zero = (0, 0, 0)
+    m.clip("idle", 1.2, {
+        "Body": [(0.0, zero, zero), (0.6, zero, (0, -0.03, 0)), (1.2, zero, zero)],
+        "Head": [(0.0, (0, -8, 0), zero), (0.6, (0, 8, 0), zero), (1.2, (0, -8, 0), zero)],
+        "RightArm": [(0.0, (-10, 0, 0), zero), (0.6, (-6, 0, 0), zero), (1.2, (-10, 0, 0), zero)],
+    })
+    walk = 0.6
+    m.clip("walk", walk, {
+        "LeftLeg": _swing(walk, 30),
+        "RightLeg": _swing(walk, 30, opposite=True),
+        "LeftArm": _swing(walk, 25, opposite=True),
+        "RightArm": [(0.0, (-10, 0, 0), zero), (walk, (-10, 0, 0), zero)],
+        "Body": [(0.0, zero, zero), (walk / 4, zero, (0, 0.05, 0)), (walk / 2, zero, zero),
+                 (3 * walk / 4, zero, (0, 0.05, 0)), (walk, zero, zero)],
+    })
+    m.clip("shoot", 0.3, {
+        "RightArm": [(0.0, (-10, 0, 0), zero), (0.06, (-24, 0, 0), (0, 0, -0.08)), (0.3, (-10, 0, 0), zero)],
+        "Body": [(0.0, zero, zero), (0.06, (-4, 0, 0), zero), (0.3, zero, zero)],
+    })
