@@ -65,8 +65,9 @@ def node_transform(node):
     return t, r, s
 
 
-def extent(doc):
-    """World-space bounds of all mesh corners, walking the node tree from the scene roots."""
+def extent(doc, roots=None):
+    """Bounds of all mesh corners in the file's space, walking the node tree from the
+    scene roots (or from the given nodes, as if they stood at the root)."""
     lo = [math.inf] * 3
     hi = [-math.inf] * 3
     nodes = doc.get("nodes", [])
@@ -92,9 +93,10 @@ def extent(doc):
         for child in node.get("children", []):
             visit(child, chain)
 
-    for scene in doc.get("scenes", []):
-        for root in scene.get("nodes", []):
-            visit(root, [])
+    if roots is None:
+        roots = [r for scene in doc.get("scenes", []) for r in scene.get("nodes", [])]
+    for root in roots:
+        visit(root, [])
     return lo, hi
 
 
@@ -143,9 +145,11 @@ def check(entry, verbose):
     info = {"bytes": size, "size": [round(hi[a] - lo[a], 2) for a in range(3)],
             "min": [round(v, 2) for v in lo], "clips": sorted(clips)}
     if verbose:
-        for n in doc.get("nodes", []):
+        for i, n in enumerate(doc.get("nodes", [])):
             t = [round(v, 3) for v in n.get("translation", [0, 0, 0])]
-            print(f"    node {n.get('name'):14} t={t} children={[names[c] for c in n.get('children', [])]}")
+            nlo, nhi = extent(doc, [i])
+            size = [round(nhi[a] - nlo[a], 2) for a in range(3)] if nlo[0] != math.inf else "-"
+            print(f"    node {n.get('name'):14} t={t} size={size} children={[names[c] for c in n.get('children', [])]}")
     return problems, info
 
 
