@@ -99,13 +99,13 @@ TEST_F(StationLevel, ATapAtTheOpenButtonsCentreStartsTheLottery) {
   ASSERT_NE(open, nullptr);
   auto& ui = scene->RequireSystem<engine::UiSystem>();
   ui.SetScreenSize({720.0f, 1280.0f});
-  for (engine::Vec2 outside : {engine::Vec2(215, 367), engine::Vec2(360, 422)}) {
+  for (engine::Vec2 outside : {engine::Vec2(215, 500), engine::Vec2(360, 445)}) {
     ui.PointerDown(outside);
     ui.PointerUp(outside);
     EXPECT_TRUE(open->GetComponent<engine::Button>()->interactable);
   }
-  EXPECT_TRUE(ui.PointerDown({360.0f, 367.0f}));
-  ui.PointerUp({360.0f, 367.0f});
+  EXPECT_TRUE(ui.PointerDown({360.0f, 500.0f}));
+  ui.PointerUp({360.0f, 500.0f});
   EXPECT_FALSE(open->GetComponent<engine::Button>()->interactable);
 }
 
