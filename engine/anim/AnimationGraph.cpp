@@ -91,11 +91,21 @@ AnimationClip ModelClip(const json& j) {
   }
 }
 
+void StretchTracks(AnimationClip& clip, float factor) {
+  for (auto& track : clip.tracks) {
+    for (float& t : track.position.times) t *= factor;
+    for (float& t : track.rotation.times) t *= factor;
+    for (float& t : track.scale.times) t *= factor;
+  }
+}
+
 AnimationClip ReadClip(const json& j) {
   OnlyKeys(j, {"name", "model", "length", "loop", "events", "channels"});
   AnimationClip clip;
-  // The model's clip first: the fields written beside it change it.
+  // The model's clip first: the fields written beside it change it; a
+  // length stretches its keys to fill that time.
   Field(j, "model", [&](const json& v) { clip = ModelClip(v); });
+  const float modelLength = clip.length;
   Field(j, "name", [&](const json& v) { clip.name = Text(v); });
   Field(j, "length", [&](const json& v) { clip.length = Number(v); });
   Field(j, "loop", [&](const json& v) { clip.loop = Bool(v); });
@@ -126,6 +136,8 @@ AnimationClip ReadClip(const json& j) {
       clip.channels.push_back(channel);
     });
   });
+  if (!clip.tracks.empty() && modelLength > 0.0f && clip.length > 0.0f && clip.length != modelLength)
+    StretchTracks(clip, clip.length / modelLength);
   std::stable_sort(clip.events.begin(), clip.events.end(),
                    [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
   return clip;

@@ -40,6 +40,13 @@ std::shared_ptr<const AnimationClip> LoadModelClip(const AssetSource& source) {
   return std::make_shared<AnimationClip>(*clip);
 }
 
+std::shared_ptr<const Mesh> RequireTriangles(const Model& model, std::shared_ptr<Mesh> mesh, const std::string& what) {
+  if (mesh->indices.empty())
+    throw AssetError(model.name + ": " + what + " has no triangles" +
+                     (what == "the model" ? "" : " (add '*' to take its children along)"));
+  return mesh;
+}
+
 }  // namespace
 
 Mat4 Model::Node::LocalMatrix() const {
@@ -70,7 +77,7 @@ std::string Model::ClipNames() const {
   return JoinNames(names);
 }
 
-std::shared_ptr<Mesh> Model::Merge(int node) const {
+std::shared_ptr<Mesh> Model::Merge(int node, bool withChildren) const {
   // Triangles gathered per material, so each material draws once.
   struct Group {
     MaterialPtr material;
@@ -99,7 +106,8 @@ std::shared_ptr<Mesh> Model::Merge(int node) const {
         }
       }
     }
-    for (int child : n.children) visit(child, placement * nodes[static_cast<size_t>(child)].LocalMatrix());
+    if (withChildren)
+      for (int child : n.children) visit(child, placement * nodes[static_cast<size_t>(child)].LocalMatrix());
   };
   if (node >= 0) {
     visit(node, Mat4(1.0f));
@@ -118,15 +126,13 @@ bool IsModelFile(const std::string& extension) { return extension == ".glb" || e
 
 std::shared_ptr<const Mesh> LoadModelMesh(const AssetSource& source) {
   auto model = ModelOf(source);
-  int node = -1;
-  if (!source.fragment.empty()) {
-    node = model->FindNode(source.fragment);
-    if (node < 0) throw AssetError(model->name + ": no node \"" + source.fragment + "\" (nodes: " + model->NodeNames() + ")");
-  }
-  auto mesh = model->Merge(node);
-  if (mesh->indices.empty())
-    throw AssetError(model->name + ": " + (node < 0 ? std::string("the model") : "node \"" + source.fragment + "\"") + " has no triangles");
-  return mesh;
+  if (source.fragment.empty()) return RequireTriangles(*model, model->Merge(-1, true), "the model");
+  // "Body" is the node alone (its parts are objects of their own); "Body*" takes its children along.
+  const bool withChildren = source.fragment.back() == '*';
+  const std::string name = withChildren ? source.fragment.substr(0, source.fragment.size() - 1) : source.fragment;
+  const int node = model->FindNode(name);
+  if (node < 0) throw AssetError(model->name + ": no node \"" + name + "\" (nodes: " + model->NodeNames() + ")");
+  return RequireTriangles(*model, model->Merge(node, withChildren), "node \"" + name + "\"");
 }
 
 BOTFORGE_REGISTER_ASSET_KIND(Model, "model", "models", ({".glb", ".gltf"}), LoadModelAsset);

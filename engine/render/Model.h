@@ -5,8 +5,9 @@
 //
 // Levels name a model through mesh fields: "models/rock.glb" is every node
 // of the file merged into one mesh in model space; "models/soldier.glb#Head"
-// is the node Head with its children, in Head's own frame, so an object
-// placed where the node sits shows it as the artist did. Clips are named
+// is the node Head alone, in its own frame, so an object placed where the
+// node sits shows it as the artist did (its children are objects of their
+// own); "models/fort.glb#Tower*" is Tower with its children. Clips are named
 // "models/miner.glb#run" in an animation graph ("clip": {"model": ...}).
 //
 // Files are checked while they load: a truncated or foreign file, a version
@@ -48,9 +49,9 @@ class Model {
 
   int FindNode(const std::string& nodeName) const;   // -1 when absent
   const AnimationClip* FindClip(const std::string& clipName) const;
-  // A node and its children as one mesh in the node's frame; -1 merges
-  // every root in model space. Submeshes group by material.
-  std::shared_ptr<Mesh> Merge(int node) const;
+  // A node (with its children, or alone) as one mesh in the node's frame;
+  // -1 merges every root in model space. Submeshes group by material.
+  std::shared_ptr<Mesh> Merge(int node, bool withChildren) const;
   // "Head, Body, ..." for messages.
   std::string NodeNames() const;
   std::string ClipNames() const;

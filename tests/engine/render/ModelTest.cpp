@@ -141,7 +141,10 @@ TEST_F(ModelFiles, MeshesKeepTheNodeTreeMaterialsAndVertexColours) {
   // The head sits one unit up in model space.
   EXPECT_FLOAT_EQ(whole->boundsMax().y, 2.0f);
 
-  // A node alone is in its own frame: the head's triangle at its origin.
+  // A node is in its own frame: the head's triangle at its origin; the body
+  // alone leaves its child out, "Body*" takes it along.
+  EXPECT_EQ(library().Load<engine::Mesh>(Json("models/toy.glb#Body"))->vertices.size(), 3u);
+  EXPECT_EQ(library().Load<engine::Mesh>(Json("models/toy.glb#Body*"))->vertices.size(), 6u);
   auto head = library().Load<engine::Mesh>(Json("models/toy.glb#Head"));
   EXPECT_EQ(head->vertices.size(), 3u);
   EXPECT_FLOAT_EQ(head->boundsMax().y, 1.0f);
@@ -177,6 +180,12 @@ TEST_F(ModelFiles, NodeAnimationsPlayAsClips) {
   EXPECT_NEAR(head.transform().localPosition().y, 2.0f, 1e-4f);
   const engine::Vec3 forward = head.transform().localRotation() * engine::Vec3(0, 0, 1);
   EXPECT_NEAR(forward.x, std::sin(glm::radians(45.0f)), 1e-3f);  // halfway to a quarter turn about y
+
+  // A length beside the model stretches its keys: halfway is now at 1 s.
+  animator.graph = engine::AnimationGraph::FromJson(
+      Json::parse(R"({"states": [{"name": "Slow", "clip": {"model": "models/toy.glb#run", "length": 2}}]})"), "Toy");
+  animator.Advance(1.0f);
+  EXPECT_NEAR(head.transform().localPosition().y, 2.0f, 1e-4f);
 }
 
 TEST_F(ModelFiles, BrokenFilesAreRefusedWithTheFileAndTheReason) {
