@@ -75,7 +75,8 @@ std::shared_ptr<Mesh> Builtin(const std::string& name) {
 }
 
 // A mesh file combines shapes: {"parts": [{"shape": "box", "position": [..],
-// "rotation": [..] (degrees), "scale": [..]}, ...]}.
+// "rotation": [..] (degrees), "scale": [..]}, ...]}; a part may name any
+// mesh instead of a shape ({"mesh": "models/ore_iron.glb#Chunk", ...}).
 std::shared_ptr<const Mesh> LoadMeshAsset(const AssetSource& source) {
   if (IsModelFile(source.path.extension().string())) return LoadModelMesh(source);
   if (!source.json) {
@@ -92,7 +93,9 @@ std::shared_ptr<const Mesh> LoadMeshAsset(const AssetSource& source) {
     const Json& part = j["parts"][i];
     std::string where = "parts[" + std::to_string(i) + "]";
     try {
-      auto shape = Builtin(part.value("shape", std::string()));
+      // A part is a built-in shape or any other mesh (a model's node).
+      std::shared_ptr<const Mesh> shape = part.contains("mesh") ? source.library->Load<Mesh>(part["mesh"])
+                                                                : Builtin(part.value("shape", std::string()));
       if (!shape) throw AssetError("unknown shape");
       Mat4 m(1.0f);
       if (part.contains("position")) m = glm::translate(m, ReadVec3(part["position"]));
