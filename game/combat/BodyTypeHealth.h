@@ -9,14 +9,14 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "game/core/BodyParts.h"
-#include "game/core/MadeMatirial.h"
+#include "game/core/MadeMatirialList.h"
 
 struct BodyTypeHealth {
   BodyParts bodyPart = BodyParts::Head;
   std::vector<engine::Ref<engine::GameObject>> parts;
   int animatorID = 0;
   bool isDestroyed = false;
-  std::vector<MadeMatirial> madeResourcesMatirial;
+  MadeMatirialList madeResourcesMatirial;  // one list shared by all parts of a made robot
   std::vector<engine::MaterialPtr> materialLists;
 
   BOTFORGE_FIELDS(BodyTypeHealth, engine::Field("bodyPart", &BodyTypeHealth::bodyPart),

@@ -5,10 +5,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "game/production/MachineManager.h"
+#include "game/production/MergeMachineController.h"
 #include "game/resources/CollectManager.h"
 #include "game/resources/Colleactable.h"
 
 BOTFORGE_REGISTER_COMPONENT(CollectArea, engine::Field("_machineManager", &CollectArea::_machineManager),
+                            engine::Field("_mergeMachineController", &CollectArea::_mergeMachineController),
                             engine::Field("collectableObjects", &CollectArea::collectableObjects),
                             engine::Field("dropPoint", &CollectArea::dropPoint),
                             engine::Field("collectAreaType", &CollectArea::collectAreaType),
@@ -32,9 +34,18 @@ engine::Routine CollectArea::ControllFill() {
 
 engine::Routine CollectArea::SetupMergeMachine() {
   co_await engine::Wait(kFeedingDelay);
-  if (collectableObjects.empty() || isCollect) co_return;
-  // The assembly machine this attempt would offer the top object to is not
-  // part of the game yet; until it is, an input stockpile keeps what it holds.
+  if (isCollect) co_return;
+  DropStaleTop();
+  MergeMachineController* machine = _mergeMachineController.Get();
+  if (collectableObjects.empty() || !machine) co_return;
+  // A refused object stays on top and is offered again by a later attempt.
+  if (machine->FillTheMachine(*collectableObjects.back(), collectAreaType)) collectableObjects.pop_back();
+}
+
+// An object destroyed while it lay on the pile leaves a stale entry; it is
+// dropped where met so that the pile does not jam.
+void CollectArea::DropStaleTop() {
+  while (!collectableObjects.empty() && !collectableObjects.back()) collectableObjects.pop_back();
 }
 
 void CollectArea::Drop(CollectManager& collectManager) {
@@ -70,9 +81,7 @@ void CollectArea::DropOne(CollectManager& collectManager, size_t carriedIndex) {
 
 void CollectArea::CollectFromTopofList(CollectManager& collectManager) {
   if (!isCollect) return;
-  // An object destroyed while it lay on the pile leaves a stale entry; it is
-  // dropped where met so that the pile does not jam.
-  while (!collectableObjects.empty() && !collectableObjects.back()) collectableObjects.pop_back();
+  DropStaleTop();
   if (collectableObjects.empty()) return;
   engine::GameObject* top = collectableObjects.back().Get();
   Colleactable* collectable = top ? top->GetComponent<Colleactable>() : nullptr;
@@ -95,6 +104,7 @@ void CollectArea::AddObjectstoList(engine::GameObject& object) {
     CollectArea* area = self.Get();
     if (!area) return;
     area->collectableObjects.push_back(delivered);
+    if (area->_mergeMachineController) engine::StartRoutine(*area, area->SetupMergeMachine());
     if (MachineManager* machine = area->_machineManager.Get()) {
       machine->isFull = false;
       machine->Control();

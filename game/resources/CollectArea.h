@@ -1,7 +1,9 @@
 // A stockpile: a pile of objects with a trigger volume. Output stockpiles
 // (isCollect) take deliveries from producers and hand their top object to the
 // player, one per physics step; input stockpiles take the player's matching
-// objects. Deliveries stack 0.3 apart, the player's drops a third of a unit.
+// objects and offer their top one to the assembly machine every 0.5 s, giving
+// it up only when the machine takes it. Deliveries stack 0.3 apart, the
+// player's drops a third of a unit.
 #pragma once
 #include <vector>
 
@@ -14,10 +16,12 @@
 #include "game/core/ObjectType.h"
 
 class MachineManager;
+class MergeMachineController;
 
 class CollectArea : public engine::Component, public IDropable {
  public:
   engine::Ref<MachineManager> _machineManager;  // the smelting machine delivering here
+  engine::Ref<MergeMachineController> _mergeMachineController;  // the assembly machine an input feeds
   std::vector<engine::Ref<engine::GameObject>> collectableObjects;  // bottom first
   engine::Ref<engine::GameObject> dropPoint;
   ObjectType collectAreaType = ObjectType::RawIron;
@@ -41,4 +45,5 @@ class CollectArea : public engine::Component, public IDropable {
  private:
   engine::Routine ControllFill();
   void DropOne(CollectManager& collectManager, size_t carriedIndex);
+  void DropStaleTop();
 };

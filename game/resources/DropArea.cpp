@@ -4,12 +4,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "game/production/MachineManager.h"
+#include "game/production/MergeMachineController.h"
 #include "game/resources/CollectManager.h"
 #include "game/resources/Colleactable.h"
 
 BOTFORGE_REGISTER_COMPONENT(DropArea, engine::Field("stackLimit", &DropArea::stackLimit),
                             engine::Field("dropAreaType", &DropArea::dropAreaType),
                             engine::Field("_machineManager", &DropArea::_machineManager),
+                            engine::Field("_mergeMachineController", &DropArea::_mergeMachineController),
                             engine::Field("droppedObjectSpawnPoint", &DropArea::droppedObjectSpawnPoint),
                             engine::Field("dropArea", &DropArea::dropArea),
                             engine::Field("_tutorialMode", &DropArea::_tutorialMode),
@@ -56,9 +58,33 @@ void DropArea::DropOne(CollectManager& collectManager, size_t carriedIndex) {
 }
 
 void DropArea::BeginFeeding() {
-  // The assembly machine's feeding (MergeMachine mode) belongs to that
-  // machine's module; a smelting machine is asked to check its inputs.
-  if (dropArea == DropAreaType::Machine) engine::StartRoutine(*this, SetupMachine());
+  if (dropArea == DropAreaType::MergeMachine)
+    engine::StartRoutine(*this, SetupMergeMachine());
+  else
+    engine::StartRoutine(*this, SetupMachine());
+}
+
+// Objects the assembly machine refused stay on the pile; a clock offers the
+// top one again after the player has left, as a stockpile's does.
+void DropArea::Start() {
+  if (dropArea == DropAreaType::MergeMachine) engine::StartRoutine(*this, OfferClock());
+}
+
+engine::Routine DropArea::OfferClock() {
+  co_await engine::Wait(kOfferPeriod);
+  engine::StartRoutine(*this, OfferClock());
+  engine::StartRoutine(*this, SetupMergeMachine());
+}
+
+engine::Routine DropArea::SetupMergeMachine() {
+  co_await engine::Wait(kAskDelay);
+  // Records whose object was destroyed on the pile are dropped where met.
+  while (!droppedObjects.empty() && !droppedObjects.back()->collectedObject) droppedObjects.pop_back();
+  MergeMachineController* machine = _mergeMachineController.Get();
+  if (droppedObjects.empty() || !machine) co_return;
+  const CollectedObjectPtr& top = droppedObjects.back();
+  // Only a taken object leaves the pile: a refused one is offered again.
+  if (machine->FillTheMachine(*top->collectedObject, top->objectType)) droppedObjects.pop_back();
 }
 
 engine::Routine DropArea::SetupMachine() {

@@ -1,7 +1,8 @@
 // A machine's loading bay: the player drops carried objects of one kind here
 // and the very records move from the carried list into the area's pile, a
 // third of a unit apart. The smelting machine takes from the pile itself once
-// the area has told it to check.
+// the area has told it to check; the assembly machine is handed the top
+// object, which leaves the pile only when the machine takes it.
 #pragma once
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/core/ObjectType.h"
 
 class MachineManager;
+class MergeMachineController;
 
 class DropArea : public engine::Component, public IDropable {
  public:
@@ -23,6 +25,7 @@ class DropArea : public engine::Component, public IDropable {
   int stackLimit = 0;
   ObjectType dropAreaType = ObjectType::RawIron;
   engine::Ref<MachineManager> _machineManager;
+  engine::Ref<MergeMachineController> _mergeMachineController;
   engine::Ref<engine::GameObject> droppedObjectSpawnPoint;
   DropAreaType dropArea = DropAreaType::Machine;
   std::vector<CollectedObjectPtr> droppedObjects;  // bottom first
@@ -32,13 +35,19 @@ class DropArea : public engine::Component, public IDropable {
   void Drop(CollectManager& collectManager) override;
   // Tells the smelting machine to check its inputs, 0.45 s later.
   engine::Routine SetupMachine();
+  // Offers the top object to the assembly machine, 0.45 s later.
+  engine::Routine SetupMergeMachine();
+
+  void Start() override;
 
   static constexpr float kDropStep = 1.0f / 3.0f;
   static constexpr float kAskDelay = 0.45f;
+  static constexpr float kOfferPeriod = 0.5f;
 
  private:
   void DropOne(CollectManager& collectManager, size_t carriedIndex);
   void BeginFeeding();
+  engine::Routine OfferClock();
 };
 
 BOTFORGE_ENUM_NAMES(DropArea::DropAreaType, "Machine", "MergeMachine");
