@@ -61,6 +61,23 @@ TEST_F(CombatWorld, TheCounterShowsTheWaitingArmyAndTheAttackOrderEmptiesIt) {
   EXPECT_EQ(counter->GetText(), "1/12");
 }
 
+TEST_F(CombatWorld, ASoldierMadeWhenEveryPostIsTakenWaitsWhereItWasMadeAndIsCounted) {
+  BaseDefanceManager* army = Army(2);
+  Defender({0, 0, 20}, Building({0, 0, 20}));
+  auto* counter = Object("Counter")->AddComponent<engine::Text>();
+  Author(*army, "soldierCountText", RefTo("Counter"));
+  for (int i = 0; i < 2; ++i) Soldier({float(i), 0, 0}, "Soldier" + std::to_string(i));
+  SoldierAIManager* extra = Soldier({4, 0, -3}, "Extra");
+  Run(1.0f);
+  EXPECT_EQ(counter->GetText(), "3/12");
+  ASSERT_FALSE(extra->gameObject().destroyed());
+  EXPECT_FALSE(extra->basePosition) << "no post left to give";
+  EXPECT_EQ(AgentOf(*extra).destinations, 0) << "it waits where it was made";
+  army->AttackPosition();
+  Run(0.5f);
+  EXPECT_TRUE(extra->isAttackPosition) << "and goes with the army when ordered";
+}
+
 // An attack station with its bar, and a player to stand in it.
 struct Station : CombatWorld {
   BaseDefanceManager* army = nullptr;
