@@ -1,5 +1,6 @@
 #include "game/bot/AutoPlayBot.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/anim/Animator.h"
@@ -14,6 +15,7 @@
 #include "game/resources/PlayerController.h"
 #include "game/campaign/EnemyBuildManager.h"
 #include "game/campaign/SelectToAttackTheBuild.h"
+#include "game/production/MergeMachineController.h"
 #include "game/resources/CollectArea.h"
 #include "game/resources/CollectManager.h"
 #include "game/resources/DropArea.h"
@@ -73,6 +75,133 @@ bool NextLevelControlOnScreen(engine::Scene& scene, engine::Vec2& pixel) {
 
 }  // namespace
 
+AutoPlayBot::Load AutoPlayBot::ReadLoad(const CollectManager& carrier) {
+  Load load;
+  load.at = carrier.transform().position();
+  for (auto& record : carrier.collectedObjects) {
+    if (!record) continue;
+    if (IsRawOre(record->objectType) && !load.ore) {
+      load.ore = true;
+      load.oreKind = record->objectType;
+    }
+    load.ingotCount += IsIngot(record->objectType) ? 1 : 0;
+  }
+  load.ingots = load.ingotCount > 0;
+  load.count = carrier.collectedObjects.size();
+  load.hasRoom = static_cast<int>(load.count) < carrier.stackLimit;
+  return load;
+}
+
+bool AutoPlayBot::ChooseTarget(const CollectManager& carrier, Vec3& target, float& arriveRadius) const {
+  const Load load = ReadLoad(carrier);
+  Goal goal;
+  Errand errand = OrderTheAttack(load, goal);
+  if (errand == Errand::Skip) errand = DeliverOre(load, false, goal);
+  if (errand == Errand::Skip) errand = DeliverIngots(carrier, load, false, goal);
+  if (errand == Errand::Skip) errand = TakeIngots(load, goal);
+  if (errand == Errand::Skip) errand = Dig(carrier, load, goal);
+  if (errand == Errand::Skip) errand = TakeMinedOre(load, goal);
+  if (errand == Errand::Skip) errand = DeliverOre(load, true, goal);
+  if (errand == Errand::Skip) errand = DeliverIngots(carrier, load, true, goal);
+  if (errand != Errand::Go) return false;
+  target = goal.target;
+  arriveRadius = goal.arriveRadius;
+  return true;
+}
+
+AutoPlayBot::Errand AutoPlayBot::OrderTheAttack(const Load& load, Goal& goal) const {
+  BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get();
+  if (!army || army->soldierList.size() < kArmyToAttack) return Errand::Skip;
+  auto stations = scene_.FindObjectsOfType<SelectToAttackTheBuild>();
+  auto* station = Nearest(stations, load.at, [](SelectToAttackTheBuild& s) {
+    auto* building = s.gameObject().GetComponentInParent<EnemyBuildManager>();
+    return !building || BuildingHasDefenders(*building);
+  });
+  if (!station) return Errand::Skip;
+  goal = {station->transform().position(), 0.4f};
+  return Errand::Go;
+}
+
+// Ore goes to a furnace once a few are carried (or the stack is full); with
+// anyAmount, whatever is left over.
+AutoPlayBot::Errand AutoPlayBot::DeliverOre(const Load& load, bool anyAmount, Goal& goal) const {
+  constexpr size_t kWorthAWalk = 4;
+  if (!load.ore || (!anyAmount && load.hasRoom && load.count < kWorthAWalk)) return Errand::Skip;
+  auto areas = scene_.FindObjectsOfType<DropArea>();
+  auto* area = Nearest(areas, load.at, [&](DropArea& a) {
+    return a.dropAreaType == load.oreKind && (anyAmount || static_cast<int>(a.droppedObjects.size()) < a.stackLimit);
+  });
+  if (!area) return Errand::Skip;
+  goal = {area->transform().position(), 0.5f};
+  return Errand::Go;
+}
+
+// Ingots go to the assembly machine's input stockpile of their kind once a
+// few are carried, the machine has none of a carried kind left to take, no
+// output has more to take or the stack is full; with anyAmount, at once.
+AutoPlayBot::Errand AutoPlayBot::DeliverIngots(const CollectManager& carrier, const Load& load, bool anyAmount,
+                                               Goal& goal) const {
+  constexpr size_t kWorthAWalk = 5;
+  if (!load.ingots) return Errand::Skip;
+  auto carries = [&carrier](ObjectType kind) {
+    for (auto& record : carrier.collectedObjects)
+      if (record && record->objectType == kind) return true;
+    return false;
+  };
+  auto piles = scene_.FindObjectsOfType<CollectArea>();
+  auto feeds = [&](const CollectArea& p) { return !p.isCollect && p._mergeMachineController && carries(p.collectAreaType); };
+  const bool machineStarves =
+      std::any_of(piles.begin(), piles.end(), [&](CollectArea* p) { return feeds(*p) && p->collectableObjects.empty(); });
+  if (!anyAmount && load.hasRoom && load.ingotCount < kWorthAWalk && !machineStarves && IngotsWaitOnAnOutput())
+    return Errand::Skip;
+  auto* pile = Nearest(piles, load.at, [&](CollectArea& p) {
+    return feeds(p) && static_cast<int>(p.collectableObjects.size()) < p.maxCount;
+  });
+  if (!pile) return Errand::Skip;
+  goal = {pile->transform().position(), 0.5f};
+  return Errand::Go;
+}
+
+bool AutoPlayBot::IngotsWaitOnAnOutput() const {
+  for (CollectArea* pile : scene_.FindObjectsOfType<CollectArea>())
+    if (pile->isCollect && IsIngot(pile->collectAreaType) && !pile->collectableObjects.empty()) return true;
+  return false;
+}
+
+AutoPlayBot::Errand AutoPlayBot::TakeIngots(const Load& load, Goal& goal) const {
+  if (!load.hasRoom || load.ore) return Errand::Skip;
+  auto piles = scene_.FindObjectsOfType<CollectArea>();
+  auto* pile = Nearest(piles, load.at, [](CollectArea& p) {
+    return p.isCollect && IsIngot(p.collectAreaType) && !p.collectableObjects.empty();
+  });
+  if (!pile) return Errand::Skip;
+  goal = {pile->transform().position(), 0.5f};
+  return Errand::Go;
+}
+
+AutoPlayBot::Errand AutoPlayBot::Dig(const CollectManager& carrier, const Load& load, Goal& goal) const {
+  if (!load.hasRoom) return Errand::Skip;
+  auto mines = scene_.FindObjectsOfType<Mine>();
+  auto* mine = Nearest(mines, load.at, [](Mine& m) { return m.health > 0; });
+  if (!mine) return Errand::Skip;
+  auto* animator = carrier.gameObject().GetComponent<engine::Animator>();
+  if (animator && animator->GetBool("isMining")) return Errand::Stay;  // in its volume: stand and dig
+  goal = {mine->transform().position(), 0.0f};  // walk in until the volume takes us
+  return Errand::Go;
+}
+
+// No rock left: an automatic miner's pile feeds the furnaces too.
+AutoPlayBot::Errand AutoPlayBot::TakeMinedOre(const Load& load, Goal& goal) const {
+  if (!load.hasRoom || load.ore) return Errand::Skip;
+  auto piles = scene_.FindObjectsOfType<CollectArea>();
+  auto* pile = Nearest(piles, load.at, [](CollectArea& p) {
+    return p.isCollect && IsRawOre(p.collectAreaType) && !p.collectableObjects.empty();
+  });
+  if (!pile) return Errand::Skip;
+  goal = {pile->transform().position(), 0.5f};
+  return Errand::Go;
+}
+
 bool AutoPlayBot::PlayOnAfterWinning(double now, std::vector<engine::InputEvent>& out) {
   using Type = engine::InputEvent::Type;
   BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get();
@@ -89,87 +218,6 @@ bool AutoPlayBot::PlayOnAfterWinning(double now, std::vector<engine::InputEvent>
   out.push_back({Type::TouchUp, 0, engine::Key::None, pixel});
   nextTapTime_ = now + kTapRetrySeconds;
   return true;
-}
-
-bool AutoPlayBot::ChooseTarget(const CollectManager& carrier, Vec3& target, float& arriveRadius) const {
-  const Vec3 at = carrier.transform().position();
-
-  BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get();
-  if (army && !army->soldierList.empty()) {
-    auto stations = scene_.FindObjectsOfType<SelectToAttackTheBuild>();
-    auto* station = Nearest(stations, at, [](SelectToAttackTheBuild& s) {
-      auto* building = s.gameObject().GetComponentInParent<EnemyBuildManager>();
-      return !building || BuildingHasDefenders(*building);
-    });
-    if (station) {
-      target = station->transform().position();
-      arriveRadius = 0.4f;
-      return true;
-    }
-  }
-
-  const auto& carried = carrier.collectedObjects;
-  ObjectType oreKind = ObjectType::RawIron;
-  bool carryingOre = false;
-  for (auto& record : carried)
-    if (record && IsRawOre(record->objectType)) {
-      oreKind = record->objectType;
-      carryingOre = true;
-      break;
-    }
-  const bool hasRoom = static_cast<int>(carried.size()) < carrier.stackLimit;
-
-  if (carryingOre && (!hasRoom || carried.size() >= 4)) {
-    auto areas = scene_.FindObjectsOfType<DropArea>();
-    if (auto* area = Nearest(areas, at, [&](DropArea& a) {
-          return a.dropAreaType == oreKind && static_cast<int>(a.droppedObjects.size()) < a.stackLimit;
-        })) {
-      target = area->transform().position();
-      arriveRadius = 0.5f;
-      return true;
-    }
-  }
-
-  if (hasRoom && !carryingOre) {
-    auto piles = scene_.FindObjectsOfType<CollectArea>();
-    if (auto* pile = Nearest(piles, at, [](CollectArea& p) {
-          return IsIngot(p.collectAreaType) && !p.collectableObjects.empty();
-        })) {
-      target = pile->transform().position();
-      arriveRadius = 0.5f;
-      return true;
-    }
-  }
-
-  if (hasRoom) {
-    auto mines = scene_.FindObjectsOfType<Mine>();
-    if (auto* mine = Nearest(mines, at, [](Mine& m) { return m.health > 0; })) {
-      auto* animator = carrier.gameObject().GetComponent<engine::Animator>();
-      if (animator && animator->GetBool("isMining")) return false;  // in its volume: stand and dig
-      target = mine->transform().position();
-      arriveRadius = 0.0f;  // walk in until the volume takes us
-      return true;
-    }
-  }
-  if (hasRoom && !carryingOre) {  // no rock left: an automatic miner's pile feeds the furnaces too
-    auto piles = scene_.FindObjectsOfType<CollectArea>();
-    if (auto* pile = Nearest(piles, at, [](CollectArea& p) {
-          return IsRawOre(p.collectAreaType) && !p.collectableObjects.empty();
-        })) {
-      target = pile->transform().position();
-      arriveRadius = 0.5f;
-      return true;
-    }
-  }
-  if (carryingOre) {  // nothing left to dig or take: deliver what we have
-    auto areas = scene_.FindObjectsOfType<DropArea>();
-    if (auto* area = Nearest(areas, at, [&](DropArea& a) { return a.dropAreaType == oreKind; })) {
-      target = area->transform().position();
-      arriveRadius = 0.5f;
-      return true;
-    }
-  }
-  return false;
 }
 
 engine::Vec2 AutoPlayBot::SteerDirection(const Vec3& at, const Vec3& target, double now) {

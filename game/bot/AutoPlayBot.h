@@ -3,13 +3,16 @@
 // and steers the character there with a synthetic finger, exactly as a
 // player's thumb would (so it exercises the real input path).
 //
-// Errands, first that applies wins:
-//   1. soldiers wait at their posts and a building still has defenders:
-//      stand on that building's attack station;
+// Errands, first that applies wins (one small function each):
+//   1. enough soldiers wait at their posts and a building still has
+//      defenders: stand on that building's attack station;
 //   2. carrying raw ore: walk into a furnace input area that takes it;
-//   3. an output stockpile holds ingots and the stack has room: take them;
-//   4. otherwise dig at the nearest mine that still has ore, or take raw
-//      ore from an automatic miner's pile once the rocks are used up.
+//   3. carrying ingots and none left to take: drop them on the assembly
+//      machine's input stockpile of their kind;
+//   4. an output stockpile holds ingots and the stack has room: take them;
+//   5. otherwise dig at the nearest mine that still has ore, or take raw
+//      ore from an automatic miner's pile once the rocks are used up;
+//   6. nothing left to dig or take: deliver what is carried.
 // Once the level is won it lifts the finger and taps the level-end screen's
 // control, so an autoplayed campaign plays on from level to level.
 #pragma once
@@ -18,6 +21,7 @@
 #include "engine/input/InputSource.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
+#include "game/core/ObjectType.h"
 
 namespace engine {
 class GameObject;
@@ -38,16 +42,45 @@ class AutoPlayBot final : public engine::InputSource {
   // Screen pixels the finger lands on; steering pulls away from it.
   static constexpr engine::Vec2 kFingerHome{360.0f, 400.0f};
   static constexpr float kPullPixels = 60.0f;
+  // Soldiers that must wait at their posts before the bot orders an attack.
+  static constexpr size_t kArmyToAttack = 2;
   // A tap that loaded nothing (the control not laid out yet) is tried again.
   static constexpr double kTapRetrySeconds = 1.0;
 
  private:
-  // Steering toward the target, or sideways for a while after getting stuck
-  // against a machine in the way.
-  engine::Vec2 SteerDirection(const engine::Vec3& at, const engine::Vec3& target, double now);
+  // What one errand decided.
+  enum class Errand { Skip, Go, Stay };
+  struct Goal {
+    engine::Vec3 target{0.0f};
+    float arriveRadius = 0.0f;
+  };
+  // What the carrier holds, read once per frame.
+  struct Load {
+    engine::Vec3 at{0.0f};
+    bool ore = false;
+    ObjectType oreKind = ObjectType::RawIron;
+    bool ingots = false;
+    size_t ingotCount = 0;
+    size_t count = 0;
+    bool hasRoom = false;
+  };
+  static Load ReadLoad(const CollectManager& carrier);
+
+  Errand OrderTheAttack(const Load& load, Goal& goal) const;
+  Errand DeliverOre(const Load& load, bool anyAmount, Goal& goal) const;
+  Errand DeliverIngots(const CollectManager& carrier, const Load& load, bool anyAmount, Goal& goal) const;
+  Errand TakeIngots(const Load& load, Goal& goal) const;
+  Errand Dig(const CollectManager& carrier, const Load& load, Goal& goal) const;
+  Errand TakeMinedOre(const Load& load, Goal& goal) const;
+  bool IngotsWaitOnAnOutput() const;
+
   // After a win: lifts the steering finger, then taps the control that loads
   // the next level. False while the level is still being played.
   bool PlayOnAfterWinning(double now, std::vector<engine::InputEvent>& out);
+
+  // Steering toward the target, or sideways for a while after getting stuck
+  // against a machine in the way.
+  engine::Vec2 SteerDirection(const engine::Vec3& at, const engine::Vec3& target, double now);
 
   engine::Scene& scene_;
   bool fingerDown_ = false;

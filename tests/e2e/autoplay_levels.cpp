@@ -1,9 +1,12 @@
 // The built-in bot plays real levels headless through the input path: it
 // digs, smelts and carries ingots home on the economy level, sends the army
 // and wins on the combat level, and plays the first level from ore to
-// conquest. After a win it taps the level-end control, so the campaign goes on.
+// conquest, building the army at the assembly machine. After a win it taps
+// the level-end control, so the campaign goes on.
+#include <cmath>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -42,9 +45,47 @@ TEST(Autoplay, DigsBothRocksAndCarriesIngotsOfBothMetals) {
   EXPECT_EQ(Carried(dump, "RawIron"), 0) << "ore is delivered, not kept";
 }
 
-// Only the level-end control loads a level, and it shows once the level is won.
+std::string Text(const Json& dump, const std::string& id) {
+  const Json* text = Component(dump, id, "Text");
+  return text ? text->at("fields")["text"].get<std::string>() : "";
+}
+
+// The soldiers in the dump, every one of them made by the assembly machine.
+std::vector<const Json*> Soldiers(const Json& dump) {
+  std::vector<const Json*> soldiers;
+  for (auto& o : dump["objects"])
+    if (test::FindComponent(o, "SoldierAIManager")) soldiers.push_back(&o);
+  return soldiers;
+}
+
+TEST(Autoplay, TheFirstLevelPlacesNoSoldier) {
+  std::ifstream file("content/levels/outpost.json");
+  const Json level = Json::parse(file, nullptr, true, true);
+  for (auto& o : level["objects"]) EXPECT_EQ(o.value("template", "").find("Soldier"), std::string::npos) << o["id"];
+}
+
+TEST(Autoplay, TheMachineBuildsTheFirstSoldierFromOreTheBotDugAndSmelted) {
+  const Json dump = Autoplay("0", 100.0);
+  ASSERT_TRUE(dump.contains("objects"));
+  ASSERT_EQ(dump["buildIndex"], 0);
+  const Json* machine = Component(dump, "assembly", "MergeMachineController");
+  ASSERT_NE(machine, nullptr);
+  EXPECT_EQ(machine->at("fields")["firstSoldierSpawned"], true);
+  EXPECT_EQ(Text(dump, "armyCounter"), "1/12");
+  const auto soldiers = Soldiers(dump);
+  ASSERT_EQ(soldiers.size(), 1u);
+  const Json* post = test::FindObject(dump, "post0");
+  ASSERT_NE(post, nullptr);
+  const Json& at = (*soldiers[0])["position"];
+  const Json& to = (*post)["position"];
+  EXPECT_LT(std::hypot(at[0].get<double>() - to[0].get<double>(), at[2].get<double>() - to[2].get<double>()), 1.0)
+      << "the soldier stands at its post";
+}
+
+// Only the level-end control loads a level, and it shows once the level is
+// won; the level places no soldier, so the machine's army won it.
 TEST(Autoplay, PlaysTheFirstLevelFromOreToConquestAndTapsOnToTheNext) {
-  const Json dump = Autoplay("0", 150.0);
+  const Json dump = Autoplay("0", 300.0);
   ASSERT_TRUE(dump.contains("objects"));
   EXPECT_EQ(dump["buildIndex"], 1);
 }
