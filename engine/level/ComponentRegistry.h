@@ -53,21 +53,6 @@ OperationSpec<M> Operation(const char* name, void (M::*method)()) {
   return {name, method};
 }
 
-// A rule over one field that holds whether or not a file writes the field
-// (a machine needs exactly two inputs, say). The check receives the written
-// value or null and throws FieldError; the level check runs it on every
-// component a file makes, and on an instance's changes for the fields they write.
-struct FieldRuleSpec {
-  const char* name;
-  void (*check)(const Json* value);
-};
-inline FieldRuleSpec FieldRule(const char* name, void (*check)(const Json* value)) { return {name, check}; }
-
-struct FieldRuleInfo {
-  std::string field;
-  void (*check)(const Json* value) = nullptr;
-};
-
 struct FieldInfo {
   std::string name;
   std::string kind;
@@ -89,7 +74,6 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
-  std::vector<FieldRuleInfo> rules;
   // Throws a null pointer of the type: lets a check ask "is it a T?" of a
   // type known only by name (see ComponentQuery).
   void (*throwPointer)() = nullptr;
@@ -146,10 +130,6 @@ void AddSpec(ComponentType& type, const OperationSpec<M>& spec) {
   static_assert(std::is_base_of_v<M, C>, "operation of another class");
   auto method = spec.method;
   type.operations.push_back(OperationInfo{spec.name, [method](Component& c) { (static_cast<C&>(c).*method)(); }});
-}
-template <class C>
-void AddSpec(ComponentType& type, const FieldRuleSpec& spec) {
-  type.rules.push_back(FieldRuleInfo{spec.name, spec.check});
 }
 }  // namespace detail
 

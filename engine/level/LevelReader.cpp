@@ -681,41 +681,14 @@ class Reader {
     CheckComponentFields(e, object.Key("components"), Label(index));
     const At inner = object.Key("inner");
     for (const InnerOverride& change : e.inner)
-      CheckComponentFields(change.entry, inner.Key(change.path).Key("components"), Label(index) + "/" + change.path,
-                           true);
+      CheckComponentFields(change.entry, inner.Key(change.path).Key("components"), Label(index) + "/" + change.path);
   }
 
-  // Whether an instance's entry changes a component its template already has.
-  static bool ChangesTemplateComponent(const ObjectEntry& e, const ComponentType& type) {
-    if (!e.instanceOf) return false;
-    const auto made = RootTypes(e.instanceOf->document());
-    return std::find(made.begin(), made.end(), &type) != made.end();
-  }
-
-  // Rules see the whole of what the file writes; changes to a template's
-  // component answer only for the fields they write.
-  void CheckFieldRules(const ComponentEntry& c, const At& component, const std::string& label, bool changesOnly) {
-    for (const FieldRuleInfo& rule : c.type->rules) {
-      auto written = c.fields ? c.fields->find(rule.field) : Json::const_iterator();
-      const bool given = c.fields && written != c.fields->end();
-      if (!given && changesOnly) continue;
-      try {
-        rule.check(given ? &*written : nullptr);
-      } catch (const FieldError& error) {
-        Problem(given ? component.Key("fields").Key(rule.field) : component, label, c.type->name, rule.field,
-                error.what());
-      }
-    }
-  }
-
-  void CheckComponentFields(const ObjectEntry& e, const At& components, const std::string& label,
-                            bool changesOnly = false) {
+  void CheckComponentFields(const ObjectEntry& e, const At& components, const std::string& label) {
     for (size_t k = 0; k < e.components.size(); ++k) {
       const ComponentEntry& c = e.components[k];
-      if (!c.type) continue;
+      if (!c.type || !c.fields) continue;
       const At component = components.Index(k), fields = component.Key("fields");
-      CheckFieldRules(c, component, label, changesOnly || ChangesTemplateComponent(e, *c.type));
-      if (!c.fields) continue;
       for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
         const At path = fields.Key(it.key());
         const FieldInfo* field = c.type->FindField(it.key());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/level/ComponentRegistry.h"
+#include "engine/level/LevelCheck.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/tween/Tweens.h"
@@ -24,26 +25,6 @@ void ShowCount(engine::Text* text, const InputResource* input) {
 
 }  // namespace
 
-// Checked by --check on every machine a file makes: the counters, the bar and
-// the robot's recipe all assume two inputs that each fly along three points.
-static void CheckInputs(const engine::Json* inputs) {
-  if (!inputs || !inputs->is_array() || inputs->size() != 2)
-    throw engine::FieldError("the machine needs exactly two inputs, found " +
-                             std::to_string(inputs && inputs->is_array() ? inputs->size() : 0));
-  for (size_t i = 0; i < inputs->size(); ++i) {
-    const engine::Json& input = (*inputs)[i];
-    const std::string at = "[" + std::to_string(i) + "]: ";
-    if (!input.is_object()) continue;  // the field's own check reports its type
-    auto points = input.find("points");
-    const size_t count = points != input.end() && points->is_array() ? points->size() : 0;
-    if (count < InputResource::kWaypoints)
-      throw engine::FieldError(at + "points: an input needs three waypoints, found " + std::to_string(count));
-    auto perBody = input.find("resourcePerBody");
-    if (perBody == input.end() || !perBody->is_number_integer() || perBody->get<long long>() < 1)
-      throw engine::FieldError(at + "resourcePerBody: must be at least 1");
-  }
-}
-
 BOTFORGE_REGISTER_COMPONENT(
     MergeMachineController, engine::Field("_buildMachineDoor", &MergeMachineController::_buildMachineDoor),
     engine::Field("_doorFinish", &MergeMachineController::_doorFinish),
@@ -60,11 +41,35 @@ BOTFORGE_REGISTER_COMPONENT(
     engine::Field("resource1Count", &MergeMachineController::resource1Count),
     engine::Field("resource2Count", &MergeMachineController::resource2Count),
     engine::Field("firstSoldierSpawned", &MergeMachineController::firstSoldierSpawned),
-    engine::FieldRule("inputResource", &CheckInputs),
     engine::Operation("ControllFill", &MergeMachineController::ControllFill),
     engine::Operation("Merge", &MergeMachineController::Merge),
     engine::Operation("OpenDoor", &MergeMachineController::OpenDoor),
     engine::Operation("CloseDoor", &MergeMachineController::CloseDoor));
+
+// The counters, the bar and the robot's recipe all assume two inputs that
+// each fly along three points and need at least one unit per body part.
+static void CheckInputs(const engine::CheckedComponent& machine, engine::LevelCheckContext& level) {
+  const engine::Json& inputs = machine.fields.value("inputResource", engine::Json::array());
+  if (!inputs.is_array() || inputs.size() != 2) {
+    level.Error(machine, "inputResource",
+                "the machine needs exactly two inputs, found " + std::to_string(inputs.is_array() ? inputs.size() : 0));
+    return;
+  }
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const engine::Json& input = inputs[i];
+    if (!input.is_object()) continue;  // the field's own check reports its type
+    const std::string at = "[" + std::to_string(i) + "]: ";
+    const engine::Json& points = input.value("points", engine::Json::array());
+    const size_t count = points.is_array() ? points.size() : 0;
+    if (count < InputResource::kWaypoints)
+      level.Error(machine, "inputResource",
+                  at + "points: an input needs three waypoints, found " + std::to_string(count));
+    const engine::Json& perBody = input.value("resourcePerBody", engine::Json(0));
+    if (!perBody.is_number_integer() || perBody.get<long long>() < 1)
+      level.Error(machine, "inputResource", at + "resourcePerBody: must be at least 1");
+  }
+}
+BOTFORGE_REGISTER_LEVEL_CHECK(MergeMachineController, CheckInputs);
 
 void MergeMachineController::Start() {
   if (engine::GameObject* door = _buildMachineDoor.Get()) _doorStart = door->transform().rotation();

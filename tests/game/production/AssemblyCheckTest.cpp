@@ -86,7 +86,7 @@ TEST_F(AssemblyCheck, RefusesAMachineItCouldNotRunNamingTheField) {
   }
 }
 
-TEST_F(AssemblyCheck, AnInstanceAnswersOnlyForTheInputsItWrites) {
+TEST_F(AssemblyCheck, AnInstanceIsCheckedWithTheInputsInEffect) {
   Json tmpl = Level({{"inputResource", {Input(3, 2), Input(3, 2)}}});
   tmpl["name"] = "Machine";
   std::rotate(tmpl["objects"].begin(), tmpl["objects"].begin() + 3, tmpl["objects"].end());  // the machine is the root
