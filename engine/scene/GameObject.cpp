@@ -1,5 +1,7 @@
 #include "engine/scene/GameObject.h"
 
+#include <deque>
+
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -30,9 +32,19 @@ void GameObject::SetActive(bool active) {
 
 
 void GameObject::RefreshActiveInHierarchy() {
+  // Scratch lists kept from call to call, so that switching pooled objects on
+  // and off allocates nothing. Hooks may switch other objects while the
+  // changed list is walked: every nesting depth has its own (a deque keeps
+  // the outer ones in place as it grows).
+  thread_local std::vector<GameObject*> stack;
+  thread_local std::deque<std::vector<GameObject*>> changedByDepth;
+  thread_local size_t depth = 0;
+  if (changedByDepth.size() <= depth) changedByDepth.emplace_back();
+  std::vector<GameObject*>& changed = changedByDepth[depth];
+  changed.clear();
   // Set every flag of the subtree first, so hooks see a consistent hierarchy.
-  std::vector<GameObject*> changed;
-  std::vector<GameObject*> stack{this};
+  stack.clear();
+  stack.push_back(this);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -44,7 +56,9 @@ void GameObject::RefreshActiveInHierarchy() {
     auto& kids = o->transform_.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
   }
-  for (GameObject* o : changed) scene_.ActivationChanged(*o, o->activeInHierarchy_);
+  ++depth;
+  for (size_t i = 0; i < changed.size(); ++i) scene_.ActivationChanged(*changed[i], changed[i]->activeInHierarchy_);
+  --depth;
 }
 
 }  // namespace engine

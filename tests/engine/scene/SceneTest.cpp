@@ -165,6 +165,35 @@ TEST(Scene, DeactivationRunsDisableAndReactivationEnableOnChildren) {
   EXPECT_THAT(journal, ElementsAre("c.OnDisable", "c.OnEnable"));
 }
 
+// Switches another subtree off while its own is being switched off, as a
+// pooled object's disable may give a companion back to its pool.
+class SwitchesOther : public engine::Component {
+ public:
+  GameObject* other = nullptr;
+  void OnDisable() override {
+    if (other) other->SetActive(false);
+  }
+};
+
+TEST(Scene, ADisableHookMaySwitchOtherObjectsWhileItsOwnSubtreeIsSwitched) {
+  std::vector<std::string> journal;
+  Scene scene;
+  GameObject* first = scene.CreateObject("first");
+  GameObject* second = scene.CreateObject("second");
+  GameObject* secondChild = scene.CreateObject("secondChild", &second->transform());
+  secondChild->AddComponent<Recorder>(journal, "sc");
+  for (const char* n : {"f1", "f2", "f3"})
+    scene.CreateObject(n, &first->transform())->AddComponent<SwitchesOther>()->other = second;
+  GameObject* last = scene.CreateObject("last", &first->transform());
+  last->AddComponent<Recorder>(journal, "last");
+  scene.Frame(kFrame);
+  journal.clear();
+  first->SetActive(false);
+  EXPECT_THAT(journal, ElementsAre("sc.OnDisable", "last.OnDisable")) << "the outer walk goes on to the end";
+  EXPECT_FALSE(secondChild->activeInHierarchy());
+  EXPECT_FALSE(last->activeInHierarchy());
+}
+
 TEST(Scene, InactiveObjectAwakesWhenFirstActivated) {
   std::vector<std::string> journal;
   Scene scene;
