@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/io/WorkCounter.h"
+
 namespace engine {
 
 void InputState::StartFrame(Button& b) {
@@ -35,6 +37,7 @@ void InputState::StartTouches() {
     return s.touch.phase == TouchPhase::Ended || s.touch.phase == TouchPhase::Canceled;
   });
   newestSlot_.clear();
+  WorkCounter::Add(slots_.size());
   for (size_t i = 0; i < slots_.size(); ++i) newestSlot_[slots_[i].touch.fingerId] = i;
   for (auto& s : slots_) {
     s.touch.deltaPosition = Vec2(0.0f);
@@ -54,6 +57,7 @@ InputState::TouchSlot* InputState::FindTouch(int fingerId) {
 }
 
 void InputState::Apply(const InputEvent& e) {
+  WorkCounter::Add();
   using T = InputEvent::Type;
   switch (e.type) {
     case T::TouchDown: {

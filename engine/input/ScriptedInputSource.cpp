@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/io/BoundedFile.h"
+#include "engine/io/WorkCounter.h"
 
 namespace engine {
 
@@ -222,6 +223,7 @@ void ScriptedInputSource::DropGlide(int pointer) {
 }
 
 void ScriptedInputSource::Deliver(const Entry& entry, std::vector<InputEvent>& out) {
+  WorkCounter::Add();
   InputEvent e = entry.event;
   const bool mouse = e.type == Type::MouseDown || e.type == Type::MouseUp || e.type == Type::MouseMove;
   const int pointer = mouse ? -1 : e.id;
@@ -257,6 +259,7 @@ void ScriptedInputSource::Deliver(const Entry& entry, std::vector<InputEvent>& o
 }
 
 void ScriptedInputSource::SendGlide(const Glide& glide, double fraction, std::vector<InputEvent>& out) {
+  WorkCounter::Add();
   InputEvent e = glide.event;
   e.position = glide.from + (glide.event.position - glide.from) * static_cast<float>(fraction);
   PointerPosition(glide.pointer) = e.position;

@@ -4,6 +4,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/io/BoundedFile.h"
+#include "engine/io/JsonText.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -28,29 +31,24 @@ std::shared_ptr<const void> RunLoader(const AssetLibrary::Kind& kind, const Asse
 }  // namespace
 
 std::vector<uint8_t> AssetSource::ReadBytes() const {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw AssetError("cannot read " + DisplayName());
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text = ReadText();
+  return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 std::string AssetSource::ReadText() const {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw AssetError("cannot read " + DisplayName());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text, error;
+  if (!BoundedFile::Read(path, maxBytes ? maxBytes : AssetLibrary::kDefaultMaxBytes, text, error))
+    throw AssetError(DisplayName() + ": " + error);
+  return text;
 }
 
 Json AssetSource::ParseJson() const {
   std::string text = ReadText();
-  try {
-    return Json::parse(text, nullptr, true, true);
-  } catch (const Json::parse_error& e) {
-    // Byte offset to line: count the newlines before it.
-    size_t end = std::min(e.byte, text.size());
-    int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
-    throw AssetError(DisplayName() + ":" + std::to_string(line) + ": syntax error");
-  }
+  Json json;
+  JsonTextError error;
+  if (!JsonText::Parse(text, json, error))
+    throw AssetError(DisplayName() + ":" + std::to_string(error.line) + ": " + error.message);
+  return json;
 }
 
 std::string AssetSource::DisplayName() const { return path.empty() ? name : ContentRoot::Display(path); }
@@ -99,6 +97,8 @@ fs::path AssetLibrary::FindFile(const Kind& kind, const std::string& reference, 
   if (IsBareName(reference)) {
     for (auto& ext : kind.extensions) {
       fs::path file = content.Resolve(kind.folder + "/" + reference + ext, error);
+      // A link that leads out of content/ is refused as such, not taken for a missing file.
+      if (file.empty() && !error.empty()) throw AssetError(kind.name + " \"" + reference + "\": " + error);
       if (!file.empty() && fs::is_regular_file(file)) return file;
     }
     if (kind.builtinNames) return {};
@@ -124,7 +124,7 @@ std::shared_ptr<const void> AssetLibrary::Load(const Kind& kind, const Json& ref
   if (reference.is_object()) {
     std::string key = kind.name + "#" + reference.dump();
     if (auto it = cache_.find(key); it != cache_.end()) return it->second.asset;
-    AssetSource source{"", {}, "", &reference, &content, this};
+    AssetSource source{"", {}, "", &reference, &content, this, kind.maxBytes};
     auto asset = RunLoader(kind, source, "inline " + kind.name + ": ", "");
     cache_[key] = {asset, reference};
     references_[asset.get()] = reference;
@@ -161,9 +161,9 @@ std::shared_ptr<const void> AssetLibrary::LoadFile(const Kind& kind, const std::
     ~Unmark() { set.erase(key); }
   } unmark{loading_, key};
 
-  AssetSource source{reference, file, fragment, nullptr, &content, this};
+  AssetSource source{reference, file, fragment, nullptr, &content, this, kind.maxBytes};
   Json parsed;
-  if (file.extension() == ".json") {
+  if (file.extension() == ".json" && kind.parseJson) {
     parsed = source.ParseJson();
     source.json = &parsed;
   }

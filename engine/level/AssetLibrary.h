@@ -60,6 +60,7 @@ struct AssetSource {
   const Json* json = nullptr;
   const ContentRoot* content = nullptr;
   AssetLibrary* library = nullptr;  // to load the assets this one names
+  uintmax_t maxBytes = 0;           // the kind's size cap, checked before reading
 
   std::vector<uint8_t> ReadBytes() const;  // throws AssetError
   std::string ReadText() const;            // throws AssetError
@@ -81,7 +82,12 @@ class AssetLibrary {
     // Bare names with no file go to the loader with an empty path (built-in
     // shapes such as the mesh "box") instead of being a missing asset.
     bool builtinNames = false;
+    // .json files are parsed for the loader, unless it reads them itself.
+    bool parseJson = true;
+    // Larger files are refused before a byte is read.
+    uintmax_t maxBytes = kDefaultMaxBytes;
   };
+  static constexpr uintmax_t kDefaultMaxBytes = 64u << 20;
 
   static AssetLibrary& Instance();
 
@@ -101,7 +107,11 @@ class AssetLibrary {
   // under the library's content folder or the one given. Throws AssetError.
   template <class T>
   std::shared_ptr<const T> Load(const Json& reference) {
-    return std::static_pointer_cast<const T>(Load(RequireKind(AssetTypeKey<T>()), reference, content()));
+    return Load<T>(reference, content());
+  }
+  template <class T>
+  std::shared_ptr<const T> Load(const Json& reference, const ContentRoot& root) {
+    return std::static_pointer_cast<const T>(Load(RequireKind(AssetTypeKey<T>()), reference, root));
   }
   // For assets shared as mutable instances (materials).
   template <class T>

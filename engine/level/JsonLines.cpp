@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/WorkCounter.h"
+
 namespace engine {
 
 namespace {
@@ -96,6 +98,7 @@ class LineFinder : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
   void Record() {
+    WorkCounter::Add(frames_.size());
     std::string path;
     for (auto& f : frames_) path += (f.array ? std::to_string(f.index) : f.key) + '\x1f';
     auto it = wanted_.find(path);

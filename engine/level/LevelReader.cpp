@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "engine/io/BoundedFile.h"
+#include "engine/io/JsonText.h"
+#include "engine/io/WorkCounter.h"
 #include "engine/level/AssetLibrary.h"
 #include "engine/level/JsonLines.h"
 #include "engine/level/LevelCheck.h"
@@ -19,38 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kMaxLayers = 32;
-// Values nest a few levels in real files; a cap keeps hostile files from
-// exhausting the stack in code that walks values recursively.
-constexpr int kMaxDepth = 128;
-constexpr uintmax_t kMaxFileBytes = 256u << 20;
-
-// The line of the first bracket deeper than kMaxDepth, or 0.
-int TooDeepAt(std::string_view text) {
-  int depth = 0, line = 1;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\n') ++line;
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '/' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) {
-      bool block = text[i + 1] == '*';
-      size_t end = text.find(block ? "*/" : "\n", i + 2);
-      if (end == std::string_view::npos) return 0;
-      line += static_cast<int>(std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(end), '\n'));
-      i = block ? end + 1 : end - 1;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) return line;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return 0;
-}
-
 const std::vector<std::string> kLevelKeys{"name", "layers", "ignoreCollisions", "gravity", "objects"};
 const std::vector<std::string> kTemplateKeys{"name", "objects"};
 const std::vector<std::string> kObjectKeys{"id",       "name",     "parent", "layer",      "tag",     "active",
@@ -217,11 +187,14 @@ class Reader {
   }
 
   LevelProblems TakeProblems() {
+    // One more pass over the text finds the lines, only when a problem needs one.
     std::vector<JsonPath> paths;
-    for (auto& p : pending_) paths.push_back(p.path);
-    std::vector<int> lines = JsonLines::Find(text_, paths);
-    for (size_t i = 0; i < pending_.size(); ++i)
-      if (pending_[i].problem.line == 0) pending_[i].problem.line = lines[i];
+    for (auto& p : pending_) paths.push_back(p.problem.line == 0 ? p.path : JsonPath{});
+    if (std::any_of(paths.begin(), paths.end(), [](const JsonPath& p) { return !p.empty(); })) {
+      std::vector<int> lines = JsonLines::Find(text_, paths);
+      for (size_t i = 0; i < pending_.size(); ++i)
+        if (pending_[i].problem.line == 0) pending_[i].problem.line = lines[i];
+    }
     std::stable_sort(pending_.begin(), pending_.end(),
                      [](const Pending& a, const Pending& b) { return a.problem.line < b.problem.line; });
     LevelProblems out;
@@ -238,25 +211,10 @@ class Reader {
 
  private:
   bool Parse() {
-    if (int line = TooDeepAt(text_)) {
-      LevelProblem p{doc_.file, line, "", "", "", "values nest deeper than " + std::to_string(kMaxDepth) + " levels"};
-      pending_.push_back({p, {}, {}});
-      return false;
-    }
-    try {
-      doc_.json = Json::parse(text_.begin(), text_.end(), nullptr, true, true);
-      return true;
-    } catch (const Json::parse_error& e) {
-      size_t end = std::min(e.byte, text_.size());
-      LevelProblem p;
-      p.file = doc_.file;
-      p.line = 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<long>(end), '\n'));
-      std::string what = e.what();
-      auto detail = what.find("syntax error");
-      p.message = detail == std::string::npos ? "syntax error" : what.substr(detail);
-      pending_.push_back({p, {}, {}});
-      return false;
-    }
+    JsonTextError error;
+    if (JsonText::Parse(text_, doc_.json, error)) return true;
+    pending_.push_back({LevelProblem{doc_.file, error.line, "", "", "", error.message}, {}, {}});
+    return false;
   }
 
   void Problem(const At& at, std::string object, std::string component, std::string field, std::string message,
@@ -496,10 +454,12 @@ class Reader {
   void ReadLayer(ObjectEntry& e, const Json& layer, const At& path, const std::string& label) {
     bool level = doc_.kind == LevelDocument::Kind::Level;
     if (layer.is_number_integer()) {
-      long n = layer.get<long>();
-      long count = level ? static_cast<long>(doc_.settings.layers.size()) : static_cast<long>(kMaxLayers);
-      if (n < 0 || n >= count) {
-        Problem(path, label, "", "layer", "layer " + std::to_string(n) + " does not exist");
+      const long count = level ? static_cast<long>(doc_.settings.layers.size()) : static_cast<long>(kMaxLayers);
+      // An unsigned number past the range of long is no layer either (it used to read as -1).
+      const bool fits = !layer.is_number_unsigned() || layer.get<uint64_t>() < static_cast<uint64_t>(count);
+      const long n = fits ? layer.get<long>() : -1;
+      if (!fits || n < 0 || n >= count) {
+        Problem(path, label, "", "layer", "layer " + layer.dump() + " does not exist");
         return;
       }
       e.layerSet = e.layer = static_cast<int>(n);
@@ -638,6 +598,7 @@ class Reader {
 
   void CheckParents() {
     bool isTemplate = doc_.kind == LevelDocument::Kind::Template;
+    const std::vector<bool> loops = ObjectsOnParentLoops();
     for (size_t i = 0; i < doc_.objects.size(); ++i) {
       const ObjectEntry& e = doc_.objects[i];
       if (e.parentId.empty()) continue;
@@ -652,24 +613,44 @@ class Reader {
         Problem(path, Label(i), "", "parent", "no object with id \"" + e.parentId + "\"");
         continue;
       }
-      if (LoopsBack(i)) Problem(path, Label(i), "", "parent", "the parent chain loops back to this object");
+      if (loops[i]) Problem(path, Label(i), "", "parent", "the parent chain loops back to this object");
     }
   }
 
-  // Follows parents from object i; true if the chain comes back to i.
-  bool LoopsBack(size_t start) const {
-    size_t steps = 0;
-    for (size_t i = start;;) {
-      const std::string& parent = doc_.objects[i].parentId;
-      if (parent.empty()) return false;
-      std::string ownId = parent.substr(0, parent.find('/'));
-      auto it = doc_.targets.find(ownId);
-      if (it == doc_.targets.end() || it->second.object < 0) return false;
-      if (parent.find('/') != std::string::npos) return false;  // inside an instance: ends there
-      i = static_cast<size_t>(it->second.object);
-      if (i == start) return true;
-      if (++steps > doc_.objects.size()) return false;  // a loop that does not include start
+  // The parent of object i in this document, or -1 (none, unknown, or an
+  // object inside a template instance: a chain ends there).
+  long ParentIndex(size_t i) const {
+    const std::string& parent = doc_.objects[i].parentId;
+    if (parent.empty() || parent.find('/') != std::string::npos) return -1;
+    auto it = doc_.targets.find(parent);
+    return it == doc_.targets.end() ? -1 : it->second.object;
+  }
+
+  // Which objects sit on a loop of parents. Each object is walked once: a
+  // walk stops at an object an earlier walk settled, so a long chain costs
+  // its length, not its length squared.
+  std::vector<bool> ObjectsOnParentLoops() const {
+    enum class State : unsigned char { Unseen, OnWalk, Settled };
+    const size_t n = doc_.objects.size();
+    std::vector<State> state(n, State::Unseen);
+    std::vector<bool> onLoop(n, false);
+    std::vector<size_t> walk;
+    for (size_t start = 0; start < n; ++start) {
+      walk.clear();
+      long i = static_cast<long>(start);
+      while (i >= 0 && state[static_cast<size_t>(i)] == State::Unseen) {
+        WorkCounter::Add();
+        state[static_cast<size_t>(i)] = State::OnWalk;
+        walk.push_back(static_cast<size_t>(i));
+        i = ParentIndex(static_cast<size_t>(i));
+      }
+      // Back at an object of this walk: it and those after it form a loop.
+      if (i >= 0 && state[static_cast<size_t>(i)] == State::OnWalk)
+        for (auto it = std::find(walk.begin(), walk.end(), static_cast<size_t>(i)); it != walk.end(); ++it)
+          onLoop[*it] = true;
+      for (size_t w : walk) state[w] = State::Settled;
     }
+    return onLoop;
   }
 
   // --- field values ---
@@ -736,7 +717,7 @@ LevelDocumentPtr LevelReader::ReadFile(const fs::path& file, LevelDocument::Kind
                                        LevelProblems& problems) {
   std::string shown = ContentRoot::Display(file);
   std::string text, error;
-  if (!BoundedFile::Read(file, kMaxFileBytes, text, error)) {
+  if (!BoundedFile::Read(file, LevelReader::kMaxFileBytes, text, error)) {
     problems.push_back({shown, 0, "", "", "", error});
     return nullptr;
   }

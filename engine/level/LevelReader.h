@@ -19,6 +19,9 @@ namespace engine {
 
 class LevelReader {
  public:
+  // Levels and templates larger than this are refused before they are read.
+  static constexpr uintmax_t kMaxFileBytes = 256u << 20;
+
   static LevelDocumentPtr ReadFile(const std::filesystem::path& file, LevelDocument::Kind kind,
                                    const ContentRoot& content, LevelProblems& problems);
   // displayName is how the file is named in messages.

@@ -26,6 +26,15 @@ static std::shared_ptr<const Template> LoadTemplate(const AssetSource& source) {
   return std::make_shared<LevelTemplate>(std::move(document));
 }
 
-BOTFORGE_REGISTER_ASSET_KIND(Template, "template", "templates", {".json"}, LoadTemplate);
+// The reader parses the file itself (with the lines its problems name) and
+// caps its size as a level's, so the library neither parses nor caps it first.
+[[maybe_unused]] static const bool registeredTemplateKind = [] {
+  AssetLibrary::Kind kind{"template", "templates", {".json"}, AssetTypeKey<Template>(),
+                          [](const AssetSource& source) -> std::shared_ptr<const void> { return LoadTemplate(source); }};
+  kind.parseJson = false;
+  kind.maxBytes = LevelReader::kMaxFileBytes;
+  AssetLibrary::Instance().AddKind(std::move(kind));
+  return true;
+}();
 
 }  // namespace engine

@@ -5,6 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/BoundedFile.h"
+#include "engine/io/JsonText.h"
+#include "engine/level/JsonLines.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -16,17 +20,27 @@ SceneList SceneList::Read(const ContentRoot& content, LevelProblems& problems) {
 SceneList SceneList::ReadFile(const fs::path& file, const ContentRoot& content, LevelProblems& problems) {
   SceneList list;
   std::string shown = ContentRoot::Display(file);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    problems.push_back({shown, 0, "", "", "", "cannot read the scene list"});
+  std::string text, readError;
+  if (!BoundedFile::Read(file, kMaxFileBytes, text, readError)) {
+    const bool missing = readError == "cannot read the file";
+    problems.push_back({shown, 0, "", "", "", "cannot read the scene list" + (missing ? "" : ": " + readError)});
     return list;
   }
-  nlohmann::json json = nlohmann::json::parse(in, nullptr, false, true);
+  nlohmann::json json;
+  JsonTextError parseError;
+  if (!JsonText::Parse(text, json, parseError)) {
+    problems.push_back({shown, parseError.line, "", "", "", parseError.message});
+    return list;
+  }
   const nlohmann::json* levels = json.is_object() && json.contains("levels") ? &json["levels"] : nullptr;
   if (!levels || !levels->is_array()) {
     problems.push_back({shown, 0, "", "", "levels", "expected {\"levels\": [\"levels/<name>.json\", ...]}"});
     return list;
   }
+  // A misspelt key would be ignored without a word.
+  for (auto it = json.begin(); it != json.end(); ++it)
+    if (it.key() != "levels")
+      problems.push_back({shown, JsonLines::Find(text, {{it.key()}}).front(), "", "", it.key(), "unknown key"});
   for (size_t i = 0; i < levels->size(); ++i) {
     const auto& entry = (*levels)[i];
     std::string error;

@@ -13,6 +13,8 @@ namespace engine {
 
 class SceneList {
  public:
+  static constexpr uintmax_t kMaxFileBytes = 1u << 20;
+
   // Reads <content>/levels/build.json; problems name the file and entry.
   static SceneList Read(const ContentRoot& content, LevelProblems& problems);
   static SceneList ReadFile(const std::filesystem::path& file, const ContentRoot& content, LevelProblems& problems);

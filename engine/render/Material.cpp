@@ -35,7 +35,8 @@ Vec2 ReadVec2(const Json& j, const std::string& what) {
   return {j[0].get<float>(), j[1].get<float>()};
 }
 
-void ReadMaterial(Material& m, const Json& j, AssetLibrary* library) {
+// Textures come from the content folder the material was found in.
+void ReadMaterial(Material& m, const Json& j, AssetLibrary* library, const ContentRoot& content) {
   if (!j.is_object()) throw AssetError("a material is a JSON object");
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
@@ -59,7 +60,7 @@ void ReadMaterial(Material& m, const Json& j, AssetLibrary* library) {
       if (!v.is_object()) throw AssetError("textures: expected an object of texture names");
       for (auto t = v.begin(); t != v.end(); ++t) {
         if (!library) throw AssetError("textures: no asset library to load them");
-        m.SetTexture(t.key(), library->Load<Texture>(t.value()));
+        m.SetTexture(t.key(), library->Load<Texture>(t.value(), content));
       }
     } else if (key == "mainTextureOffset") {
       m.SetMainTextureOffset(ReadVec2(v, key));
@@ -75,7 +76,7 @@ void ReadMaterial(Material& m, const Json& j, AssetLibrary* library) {
 std::shared_ptr<const Material> LoadMaterialAsset(const AssetSource& source) {
   auto m = std::make_shared<Material>(source.name.empty() ? "inline" : source.name);
   if (!source.json) throw AssetError("a material is a JSON file");
-  ReadMaterial(*m, *source.json, source.library);
+  ReadMaterial(*m, *source.json, source.library, source.content ? *source.content : AssetLibrary::Instance().content());
   return m;
 }
 
@@ -194,7 +195,7 @@ std::shared_ptr<Material> Material::Load(const std::string& name) {
 std::shared_ptr<Material> Material::FromJson(const std::string& name, const std::string& json, std::string& error) {
   try {
     auto m = std::make_shared<Material>(name);
-    ReadMaterial(*m, Json::parse(json), &AssetLibrary::Instance());
+    ReadMaterial(*m, Json::parse(json), &AssetLibrary::Instance(), AssetLibrary::Instance().content());
     return m;
   } catch (const std::exception& e) {
     error = e.what();

@@ -81,4 +81,72 @@ TEST_F(Robustness, InputScriptsThatAreNotFilesAreRefusedInOneLine) {
   }
 }
 
+// A content folder of hostile assets, each named by one level.
+struct HostileAssets : Robustness {
+  fs::path content = dir / "content";
+  void SetUp() override {
+    Robustness::SetUp();
+    for (const char* sub : {"levels", "templates", "materials", "sounds", "sprites"}) fs::create_directories(content / sub);
+  }
+  fs::path Level(const std::string& name, const std::string& objects) {
+    const fs::path file = content / "levels" / (name + ".json");
+    std::ofstream(file) << "{\"objects\": [" << objects << "]}";
+    return file;
+  }
+  test::Outcome Check(const fs::path& file) { return test::RunBotforge("--check " + file.string()); }
+};
+
+TEST_F(HostileAssets, HugeFilesAreRefusedBeforeTheyAreRead) {
+  // Sparse files: no disk is used, but a read would take gigabytes.
+  std::ofstream(content / "templates" / "Huge.json").close();
+  fs::resize_file(content / "templates" / "Huge.json", 300ull << 20);
+  std::ofstream(content / "sounds" / "huge.wav").close();
+  fs::resize_file(content / "sounds" / "huge.wav", 3ull << 30);
+  struct Case {
+    fs::path level;
+    const char* expected;
+  } cases[] = {
+      {Level("template", R"({"id": "a", "template": "Huge"})"), "the file is larger than 256 MB"},
+      {Level("sound", R"({"id": "a", "components": [{"type": "AudioSource", "fields": {"clip": "huge"}}]})"),
+       "the file is larger than 64 MB"},
+  };
+  for (const Case& c : cases) {
+    test::Outcome run = Check(c.level);
+    EXPECT_EQ(run.exitCode, 2) << c.level;
+    EXPECT_NE(run.errors.find(c.expected), std::string::npos) << run.errors;
+  }
+}
+
+TEST_F(HostileAssets, EachFaultIsNamedForWhatItIs) {
+  fs::create_symlink("/etc/hostname", content / "templates" / "Outside.json");
+  std::ofstream(content / "materials" / "Huge.json") << R"({"shader": "lit", "color": [1e309, 0, 0, 1]})";
+  std::ofstream(content / "sprites" / "broken.png") << "\x89PNG\r\n\x1a\n not really";
+  std::ofstream(content / "materials" / "Broken.json") << R"({"shader": "lit", "textures": {"_MainTex": "broken"}})";
+  const std::string renderer = R"({"id": "a", "components": [{"type": "MeshRenderer", "fields": {"materials": [")";
+  struct Case {
+    fs::path level;
+    const char* expected;
+  } cases[] = {
+      {Level("outside", R"({"id": "a", "template": "Outside"})"), "leaves content/"},
+      {Level("material", renderer + R"(Huge"]}}]})"), "Huge.json:1: number out of range: 1e309"},
+      {Level("texture", renderer + R"(Broken"]}}]})"), "not a readable PNG"},
+  };
+  for (const Case& c : cases) {
+    test::Outcome run = Check(c.level);
+    EXPECT_EQ(run.exitCode, 2) << c.level;
+    EXPECT_NE(run.errors.find(c.expected), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("json.exception"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("missing"), std::string::npos) << run.errors;
+  }
+}
+
+TEST_F(HostileAssets, TheSceneListRefusesUnknownKeysAndHugeNumbersInItsLevels) {
+  Level("big", R"({"id": "a", "position": [1e309, 0, 0]})");
+  std::ofstream(content / "levels" / "build.json") << R"({"levels": ["levels/big.json"], "level": []})";
+  test::Outcome run = Check(content / "levels" / "build.json");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.errors.find("build.json:1: field \"level\": unknown key"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("big.json:1: number out of range: 1e309"), std::string::npos) << run.errors;
+}
+
 }  // namespace
