@@ -1,7 +1,7 @@
 // Fuzz target of the level loader: any bytes as a level file. A clean file is
 // built into a scene, run for a frame and dumped; a bad one must come back as
 // problems, never as a crash, a hang or a leak. Seeds: fuzz/corpus/, the
-// shipped levels and templates and the checker's malformed files.
+// shipped levels and templates and the checker's malformed files (see run.sh).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -27,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)engine::SceneDump::Dump(*scene).dump();
     }
   }
-  // Inline assets are cached by their description; keep memory flat across inputs.
-  engine::AssetLibrary::Instance().Clear();
+  // Templates and other files stay cached across inputs, as in a game that
+  // loads level after level; inline assets are cached by their description,
+  // so the cache is emptied now and then to keep memory flat.
+  static size_t inputs = 0;
+  if (++inputs % 4096 == 0) engine::AssetLibrary::Instance().Clear();
   return 0;
 }

@@ -1,23 +1,38 @@
 #!/usr/bin/env bash
-# Builds the level-loader fuzz target with clang (address and undefined-
-# behaviour sanitizers, libFuzzer) and runs it for a few seconds on the
-# shipped levels and templates and the checker's malformed files.
-#   bash fuzz/run.sh [seconds]      (default 10)
+# Builds the fuzz targets with clang (optimised, address and undefined-
+# behaviour sanitizers, libFuzzer) and runs each for a while on its seeds.
+#   bash fuzz/run.sh [seconds per target] [target...]   (default 10; all targets)
+# Extra libFuzzer flags come from FUZZ_FLAGS, e.g. a long parallel run:
+#   FUZZ_FLAGS="-jobs=4 -workers=4" bash fuzz/run.sh 3600 level
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 SECONDS_TO_RUN=${1:-10}
+shift || true
+TARGETS=("$@")
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(level input)
 DIR=${BOTFORGE_FUZZ_BUILD:-build-fuzz}
 
-CC=clang CXX=clang++ cmake -S . -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DBOTFORGE_FUZZ=ON -DBOTFORGE_SANITIZE=ON -DBOTFORGE_BENCH=OFF -DBOTFORGE_WERROR=OFF
-cmake --build "$DIR" -j "$(nproc)" --target fuzz_level_loader
+CC=clang CXX=clang++ cmake -S . -B "$DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBOTFORGE_FUZZ=ON -DBOTFORGE_SANITIZE=ON -DBOTFORGE_BENCH=OFF -DBOTFORGE_WERROR=OFF >/dev/null
+cmake --build "$DIR" -j "$(nproc)" $(printf -- '--target fuzz_%s ' "${TARGETS[@]}")
 
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-ASAN_OPTIONS=detect_leaks=1 "$DIR/fuzz/fuzz_level_loader" \
-  -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=4096 -max_len=16384 -print_final_stats=1 \
-  "$WORK" fuzz/corpus content/levels content/templates \
-  tests/engine/level/corpus/content/levels tests/engine/level/corpus/content/levels/bad \
-  tests/engine/level/corpus/content/templates
-echo "fuzz: no crash, hang or leak in ${SECONDS_TO_RUN} s"
+# Seeds beyond fuzz/corpus/<target>/: the files the game ships and the
+# checker's malformed fixtures.
+seeds() {
+  case $1 in
+    level) echo content/levels content/templates tests/engine/level/corpus/content/levels \
+                tests/engine/level/corpus/content/levels/bad tests/engine/level/corpus/content/templates ;;
+    input) echo tests/e2e ;;
+  esac
+}
+
+for target in "${TARGETS[@]}"; do
+  WORK=$(mktemp -d)
+  # shellcheck disable=SC2046
+  ASAN_OPTIONS=detect_leaks=1 "$DIR/fuzz/fuzz_$target" \
+    -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=4096 -max_len=16384 -print_final_stats=1 \
+    ${FUZZ_FLAGS:-} "$WORK" "fuzz/corpus/$target" $(seeds "$target")
+  rm -rf "$WORK"
+  echo "fuzz: $target: no crash, hang or leak in ${SECONDS_TO_RUN} s"
+done

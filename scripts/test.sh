@@ -20,7 +20,7 @@ run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ "${BOTFORGE_SKIP_SANITIZE:-0}" != "1" ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBOTFORGE_SANITIZE=ON -DBOTFORGE_BENCH=OFF
-  # The level loader's fuzz target, on clang's libFuzzer (installed above).
-  bash fuzz/run.sh "${BOTFORGE_FUZZ_SECONDS:-10}"
+  # Every fuzz target for a minute, on clang's libFuzzer (installed above).
+  bash fuzz/run.sh "${BOTFORGE_FUZZ_SECONDS:-60}"
 fi
 echo "test: all suites passed"
