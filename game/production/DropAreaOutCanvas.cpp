@@ -13,21 +13,23 @@ BOTFORGE_REGISTER_COMPONENT(DropAreaOutCanvas, engine::Field("_countText", &Drop
                             engine::Field("_startScale", &DropAreaOutCanvas::_startScale),
                             engine::Field("_stopScale", &DropAreaOutCanvas::_stopScale));
 
+// Without its marker, text or area the counter shows nothing until they are set.
 void DropAreaOutCanvas::Start() {
-  _startScale = _image->transform().localScale();
+  if (_image) _startScale = _image->transform().localScale();
   _stopScale = AreaCounter::kStopScale;
 }
 
 void DropAreaOutCanvas::Update() {
+  if (!_countText || !_dropAreaOut) return;
   const MachineManager* machine = _machineManager.Get();
   const int limit = machine ? machine->_collectAreaCount : _dropAreaOut->maxCount;
   AreaCounter::Show(*_countText, static_cast<int>(_dropAreaOut->collectableObjects.size()), limit);
 }
 
 void DropAreaOutCanvas::OnTriggerEnter(engine::Collider& other) {
-  if (AreaCounter::IsPlayer(other)) AreaCounter::ScaleMarker(*_image, _startScale, _stopScale);
+  if (_image && AreaCounter::IsPlayer(other)) AreaCounter::ScaleMarker(*_image, _startScale, _stopScale);
 }
 
 void DropAreaOutCanvas::OnTriggerExit(engine::Collider& other) {
-  if (AreaCounter::IsPlayer(other)) AreaCounter::ScaleMarker(*_image, _stopScale, _startScale);
+  if (_image && AreaCounter::IsPlayer(other)) AreaCounter::ScaleMarker(*_image, _stopScale, _startScale);
 }

@@ -11,19 +11,21 @@ BOTFORGE_REGISTER_COMPONENT(DropAreainCanvas, engine::Field("_countText", &DropA
                             engine::Field("_startScale", &DropAreainCanvas::_startScale),
                             engine::Field("_stopScale", &DropAreainCanvas::_stopScale));
 
+// Without its marker, text or area the counter shows nothing until they are set.
 void DropAreainCanvas::Start() {
-  _startScale = _image->transform().localScale();
+  if (_image) _startScale = _image->transform().localScale();
   _stopScale = AreaCounter::kStopScale;
 }
 
 void DropAreainCanvas::Update() {
+  if (!_countText || !_dropArea) return;
   AreaCounter::Show(*_countText, static_cast<int>(_dropArea->droppedObjects.size()), _dropArea->stackLimit);
 }
 
 void DropAreainCanvas::OnTriggerEnter(engine::Collider& other) {
-  if (AreaCounter::IsPlayer(other)) AreaCounter::ScaleMarker(*_image, _startScale, _stopScale);
+  if (_image && AreaCounter::IsPlayer(other)) AreaCounter::ScaleMarker(*_image, _startScale, _stopScale);
 }
 
 void DropAreainCanvas::OnTriggerExit(engine::Collider& other) {
-  if (AreaCounter::IsPlayer(other)) AreaCounter::ScaleMarker(*_image, _stopScale, _startScale);
+  if (_image && AreaCounter::IsPlayer(other)) AreaCounter::ScaleMarker(*_image, _stopScale, _startScale);
 }

@@ -14,15 +14,18 @@ BOTFORGE_REGISTER_COMPONENT(PressMachine, engine::Field("_collectArea", &PressMa
                             engine::Field("_endPosition2", &PressMachine::_endPosition2),
                             engine::Field("_particalEfect", &PressMachine::_particalEfect));
 
+// A press missing its parts, their end points or the stockpile does nothing
+// until they are set: the product waits under it.
 void PressMachine::Start() {
-  _startPosition1 = _pres1->transform().position();
-  _startPosition2 = _pres2->transform().position();
+  if (_pres1) _startPosition1 = _pres1->transform().position();
+  if (_pres2) _startPosition2 = _pres2->transform().position();
 }
 
 void PressMachine::Press(float time, engine::GameObject& _iron, engine::GameObject& _machineDropPoint) {
   engine::Ref<PressMachine> self(this);
   engine::Ref<engine::GameObject> iron(&_iron);
   engine::Ref<engine::GameObject> dropPoint(&_machineDropPoint);
+  if (!_pres1 || !_endPosition1) return;
   engine::Tweens::MoveTo(_pres1->transform(), _endPosition1->transform().position(), time)
       .OnComplete([self, iron, dropPoint, time] {
         if (self && iron && dropPoint) self->SecondStroke(time, *iron, *dropPoint);
@@ -30,6 +33,7 @@ void PressMachine::Press(float time, engine::GameObject& _iron, engine::GameObje
 }
 
 void PressMachine::SecondStroke(float time, engine::GameObject& iron, engine::GameObject& dropPoint) {
+  if (!_pres2 || !_endPosition2) return;
   if (engine::GameObject* effect = _particalEfect.Get()) effect->SetActive(true);
   iron.SetActive(false);  // hidden under the press
   engine::Ref<PressMachine> self(this);
@@ -42,6 +46,7 @@ void PressMachine::SecondStroke(float time, engine::GameObject& iron, engine::Ga
 }
 
 void PressMachine::Release(float time, engine::GameObject& iron, engine::GameObject& dropPoint) {
+  if (!_collectArea) return;
   iron.SetActive(true);
   engine::Tweens::MoveTo(_pres1->transform(), _startPosition1, time);
   engine::Tweens::MoveTo(_pres2->transform(), _startPosition2, time);

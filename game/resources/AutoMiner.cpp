@@ -21,6 +21,8 @@ constexpr float kRestBeforeReturn = 6.0f;  // the return starts timer - 6 s afte
 void AutoMiner::Start() { engine::StartRoutine(*this, Mine()); }
 
 engine::Routine AutoMiner::Mine() {
+  // A miner missing its cart, its track or its stockpile waits for them.
+  while (!collectArea || !mineCraft || !mineCartStartPoint || !mineCartEndPoint) co_await engine::Wait(kFullPileRecheck);
   // A full stockpile pauses the miner until the player has taken some away
   // (the stockpile calls no producer back, so the miner looks again).
   while (static_cast<int>(collectArea->collectableObjects.size()) >= collectArea->maxCount)
@@ -39,6 +41,7 @@ engine::Routine AutoMiner::Mine() {
 }
 
 void AutoMiner::LoadCart() {
+  if (!spawnPoint || !resaources) return;
   engine::Transform& seat = spawnPoint->transform();
   engine::GameObject* ore = scene().Instantiate(*resaources, seat.position(), seat.rotation(), &seat);
   ore->transform().SetLocalScale(engine::Vec3(1.0f));
@@ -48,9 +51,11 @@ void AutoMiner::LoadCart() {
 void AutoMiner::Unload() {
   // Only a cart that reached the rock carries ore back (a timer under 6 s
   // turns it around before it got there).
-  if (engine::GameObject* ore = _newMine.Get()) {
+  engine::GameObject* ore = _newMine.Get();
+  if (ore && collectArea) {
     CollectArea& stockpile = *collectArea;
-    stockpile.AddObjectstoList(*ore, stockpile.dropPoint->transform().position());
+    const engine::Vec3 drop = stockpile.dropPoint ? stockpile.dropPoint->transform().position() : stockpile.transform().position();
+    stockpile.AddObjectstoList(*ore, drop);
     ore->transform().SetParent(stockpile.transform().parent());
     _newMine = nullptr;
   }
