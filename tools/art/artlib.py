@@ -146,11 +146,12 @@ class Node:
         return self._finish(color, style)
 
     def prism(self, outline, depth, at, color, axis="y", rot=(0, 0, 0), bevel=0.0,
-              shrink=1.0, **style):
+              shrink=1.0, caps=(True, True), **style):
         """A flat outline (u, v pairs) extruded `depth` metres along `axis`, starting at `at`.
 
         axis "y": outline in x/z, extruded up. axis "z": outline in x/y, extruded forward.
         axis "x": outline in z/y, extruded right. `shrink` scales the far cap (a frustum).
+        caps=(near, far) leaves out an end nobody sees (one sunk in another shape).
         """
         bm = self._mesh()
 
@@ -166,8 +167,10 @@ class Node:
         cv = sum(p[1] for p in outline) / n
         near = [bm.verts.new(point(u, v, 0.0)) for u, v in outline]
         far = [bm.verts.new(point(cu + (u - cu) * shrink, cv + (v - cv) * shrink, depth)) for u, v in outline]
-        bm.faces.new(list(reversed(near)))
-        bm.faces.new(far)
+        if caps[0]:
+            bm.faces.new(list(reversed(near)))
+        if caps[1]:
+            bm.faces.new(far)
         for i in range(n):
             j = (i + 1) % n
             bm.faces.new((near[i], near[j], far[j], far[i]))

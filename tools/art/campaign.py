@@ -39,22 +39,31 @@ def build_defender():
 def _house(m):
     house = m.node("House", (0, 0, 3))
     house.box((5.4, 0.5, 4.4), (0, 0.25, 3), "stone_dark", bevel=0.08)
-    house.box((5.0, 2.3, 4.0), (0, 0.5 + 1.15, 3), "stone", bevel=0.06, top="stone_light")
+    house.box((5.0, 1.0, 4.0), (0, 0.5 + 0.5, 3), "stone", bevel=0.04)
+    house.box((4.9, 1.5, 3.9), (0, 1.5 + 0.75, 3), "plaster")
     house.box((5.1, 0.25, 4.1), (0, 1.5, 3), "red_dark")  # band between stone and timber
+    for x in (-0.85, 0.85):  # timber posts on the front, either side of the door
+        house.box((0.18, 1.5, 0.1), (x, 2.25, 0.98), "wood_dark")
+    for z in (2.0, 4.0):  # and on the sides
+        for x in (-2.47, 2.47):
+            house.box((0.1, 1.5, 0.18), (x, 2.25, z), "wood_dark")
+    house.box((5.0, 0.14, 0.1), (0, 2.95, 0.98), "wood_dark")
     for x in (-2.45, 2.45):
         for z in (1.05, 4.95):
-            house.box((0.4, 3.0, 0.4), (x, 1.5, z), "stone_dark", bevel=0.04)
+            house.box((0.4, 3.1, 0.4), (x, 1.55, z), "stone_dark", bevel=0.04)
     # gabled roof running along x
-    roof = [(3 - 2.4, 0.0), (3 + 2.4, 0.0), (3, 1.5)]  # across z, around the house's middle
-    house.prism(roof, 5.6, (-2.8, 2.8, 0), "roof", axis="x")
-    house.box((5.8, 0.26, 0.32), (0, 4.3, 3), "red_dark")
+    roof = [(3 - 2.2, 0.0), (3 + 2.2, 0.0), (3, 1.4)]  # across z, around the house's middle
+    house.prism(roof, 5.5, (-2.75, 3.0, 0), "roof", axis="x")
+    house.box((5.7, 0.26, 0.32), (0, 4.4, 3), "red_dark")
+    house.box((0.5, 1.0, 0.5), (-1.6, 4.1, 4.1), "stone_dark")  # chimney at the back
+    house.box((0.62, 0.14, 0.62), (-1.6, 4.6, 4.1), "stone")
     # door and windows face -z, toward the attack station
     house.box((1.4, 1.9, 0.12), (0, 0.5 + 0.95, 0.97), "wood_dark")
     house.box((1.6, 0.2, 0.16), (0, 2.5, 0.96), "red_dark")
     house.box((0.1, 1.6, 0.05), (0, 1.3, 0.9), "wood")
     for x in (-1.6, 1.6):
-        house.box((0.8, 0.7, 0.1), (x, 2.0, 0.97), "black")
-        house.box((0.9, 0.12, 0.14), (x, 1.6, 0.94), "stone_dark")
+        house.box((0.8, 0.7, 0.1), (x, 2.2, 0.97), "black")
+        house.box((0.9, 0.12, 0.14), (x, 1.8, 0.94), "stone_dark")
         house.box((0.6, 1.2, 0.05), (x, 0.95, 0.96), "red")  # banners
         house.box((0.3, 0.3, 0.03), (x, 1.05, 0.93), "white")
 

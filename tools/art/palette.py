@@ -38,6 +38,7 @@ PALETTE = {
     "grass": "#7CCB4E",
     "grass_dark": "#5AA637",
     "grass_light": "#A6E36B",
+    "meadow": "#92D65C",
     "leaf": "#5DBB3E",
     "leaf_dark": "#3C8F2C",
     "leaf_light": "#8FDB5A",

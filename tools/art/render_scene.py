@@ -1,11 +1,12 @@
 """Render the outpost level dressed with the models, through the game's own camera.
 
-    xvfb-run -a blender -b --python tools/art/render_scene.py -- [--out FILE] [--look X Z]
+    xvfb-run -a blender -b --python tools/art/render_scene.py -- [--out FILE] [--look X Z] [--wide]
 
 Reads content/levels/outpost.json for where things stand, puts the matching model
 at each template's place, scatters a few props, and renders a 720 x 1280 portrait
 frame from the player's camera (offset (0, 18, -20), pitched 45 degrees, 50 degree
 field of view): how the art reads at phone size. Writes docs/images/outpost.png.
+--wide lifts the camera to see the whole island.
 """
 import json
 import math
@@ -128,7 +129,7 @@ def scatter_props(seed=5):
         place("props/fence.glb", None, (-7 + 2 * i, 0, -13.5), 0)
 
 
-def camera(look_x, look_z):
+def camera(look_x, look_z, height=18):
     scene = bpy.context.scene
     data = bpy.data.cameras.new("game")
     data.sensor_fit = "VERTICAL"
@@ -136,7 +137,7 @@ def camera(look_x, look_z):
     data.clip_end = 200
     cam = bpy.data.objects.new("game", data)
     scene.collection.objects.link(cam)
-    cam.location = to_blender((look_x, 18, look_z - 20))
+    cam.location = to_blender((look_x, height, look_z - height * 20 / 18))
     cam.rotation_euler = (math.radians(45), 0, math.radians(180))
     scene.camera = cam
 
@@ -146,10 +147,12 @@ def light_and_render(out):
     sun_data = bpy.data.lights.new("sun", "SUN")
     sun_data.energy = 2.6
     sun_data.angle = math.radians(6)
-    sun_data.shadow_cascade_max_distance = 80
+    sun_data.shadow_cascade_max_distance = 150
     sun = bpy.data.objects.new("sun", sun_data)
     scene.collection.objects.link(sun)
-    sun.rotation_euler = (math.radians(40), math.radians(15), math.radians(200))
+    # the level's sun (rotation 50, -30) shines toward +z, down and a little to -x;
+    # in Blender's axes with x mirrored like the rest of the scene:
+    sun.rotation_euler = Vector((0.32, -0.56, -0.77)).to_track_quat("-Z", "Y").to_euler()
     world = bpy.data.worlds.new("sky")
     world.use_nodes = True
     bg = world.node_tree.nodes["Background"]
@@ -183,7 +186,7 @@ def main():
     dress_level(read_level(os.path.join(ROOT, "content", "levels", "outpost.json")))
     scatter_props()
     mirror_world()
-    camera(-look[0], look[1])
+    camera(-look[0], look[1], 60 if "--wide" in argv else 18)
     light_and_render(out)
 
 

@@ -165,7 +165,7 @@ def build_area_pad(seed=101):
 
 # -- ground --------------------------------------------------------------------------
 
-def _island_outline(half_w, half_d, corner, rng, count=48, wobble=0.6):
+def _island_outline(half_w, half_d, corner, rng, count=36, wobble=0.6):
     """A rounded rectangle with a hand-cut edge, in (x, z)."""
     pts = []
     for i in range(count):
@@ -180,19 +180,40 @@ def _island_outline(half_w, half_d, corner, rng, count=48, wobble=0.6):
     return pts
 
 
+def _blob(rng, x, z, radius, count=9):
+    """An irregular round patch outline around (x, z)."""
+    return [(x + radius * (0.75 + 0.5 * rng.random()) * math.cos(2 * math.pi * i / count),
+             z + radius * (0.75 + 0.5 * rng.random()) * math.sin(2 * math.pi * i / count)) for i in range(count)]
+
+
 def build_island(name, width, depth, seed):
-    """A floating island: grass on top at y = 0, a dirt lip, cliffs tapering down below."""
+    """A floating island: grass on top at y = 0 with a sandy lip, cliffs tapering down below.
+
+    The top is darker toward the rim and has lighter meadow patches (1 cm proud, clear
+    of z-fighting from the game's camera) so a bare level does not read as one flat colour.
+    """
     m = Model(name, seed=seed, shade_jitter=0.05)
     ground = m.root
     outline = _island_outline(width / 2, depth / 2, 0.6, m.rng)
-    ground.prism(outline, 0.35, (0, -0.35, 0), "grass", top="grass")
-    ground.prism([(x * 0.985, z * 0.985) for x, z in outline], 1.2, (0, -1.55, 0), "cliff", shrink=1.0 / 0.985)
-    ground.prism([(x * 0.9, z * 0.9) for x, z in outline], 2.2, (0, -3.75, 0), "cliff_dark", shrink=1.09)
-    ground.prism([(x * 0.55, z * 0.55) for x, z in outline], 2.5, (0, -6.25, 0), "stone_dark", shrink=1.62)
+
+    def scaled(k):
+        return [(x * k, z * k) for x, z in outline]
+
+    hidden_bottom = (False, True)
+    ground.prism(scaled(1.0), 0.3, (0, -0.5, 0), "sand", caps=hidden_bottom)
+    ground.prism(scaled(0.965), 0.5, (0, -0.5, 0), "grass_dark", side="dirt", caps=hidden_bottom)
+    ground.prism(scaled(0.9), 0.01, (0, 0, 0), "grass", caps=hidden_bottom)
+    rng = m.rng
+    for _ in range(10):
+        x, z = rng.uniform(-0.6, 0.6) * width / 2, rng.uniform(-0.6, 0.6) * depth / 2
+        ground.prism(_blob(rng, x, z, rng.uniform(2.0, 4.5)), 0.01, (0, 0.01, 0), "meadow", caps=hidden_bottom)
+    ground.prism(scaled(0.985), 1.2, (0, -1.7, 0), "cliff", shrink=1.0 / 0.985, caps=(False, False))
+    ground.prism(scaled(0.9), 2.2, (0, -3.9, 0), "cliff_dark", shrink=1.09, caps=(False, False))
+    ground.prism(scaled(0.55), 2.5, (0, -6.4, 0), "stone_dark", shrink=1.62, caps=(True, False))
     # boulders along the rim, half sunk, to break the straight edge
-    for i in range(0, len(outline), 4):
+    for i in range(0, len(outline), 3):
         x, z = outline[i]
-        ground.sphere(0.6 + 0.4 * m.rng.random(), (x * 0.99, -0.5, z * 0.99), "stone", subdiv=1, jitter=0.2,
+        ground.sphere(0.6 + 0.4 * rng.random(), (x * 0.99, -0.6, z * 0.99), "stone", subdiv=1, jitter=0.2,
                       scale=(1.2, 0.8, 1.2), top="grass_dark")
     return m
 
