@@ -194,7 +194,7 @@ def main():
         size = hi - lo
         # seen at 45 degrees, depth and height share the cell's rows
         fit = 1.0 if opts["real"] else min(CELL * 0.7 / max(size.x, size.y, 0.01), CELL * 0.55 / max(size.z, 0.01),
-                                           CELL * 0.8 / max(size.y + size.z, 0.01))
+                                           CELL * 0.95 / max(size.y + size.z, 0.01))
         col, row = i % cols, i // cols
         cx, cy = (col - (cols - 1) / 2) * CELL, -(row - (rows - 1) / 2) * CELL * 1.05
         centre = (lo + hi) / 2
