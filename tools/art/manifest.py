@@ -7,7 +7,7 @@ file@clip@seconds for a pose); without it the sheet shows the whole file at rest
 """
 
 PROPS = ["tree_round", "tree_pine", "bush", "stones", "fence", "crate", "barrel", "grass", "flowers",
-         "path_tile", "area_pad", "ground_tile", "yard"]
+         "path_tile", "area_pad", "ground_tile", "yard", "boulder", "log_pile", "lamp", "signpost"]
 
 
 def _camel(name):

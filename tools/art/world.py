@@ -163,6 +163,49 @@ def build_area_pad(seed=101):
     return m
 
 
+def build_boulder(seed=107):
+    """A big mossy rock, 2.6 m across, to close off a corner or hide an island edge."""
+    m = Model("Boulder", seed=seed)
+    rock = m.root
+    rock.sphere(1.2, (0, 0, 0), "stone", subdiv=1, scale=(1.1, 0.8, 1.0), jitter=0.16, flat_bottom=0.0,
+                top="stone_light", speckle=("grass_dark", 0.12))
+    rock.sphere(0.6, (0.9, 0, 0.5), "stone_dark", subdiv=1, jitter=0.18, flat_bottom=0.0, top="stone")
+    return m
+
+
+def build_log_pile(seed=109):
+    m = Model("LogPile", seed=seed)
+    pile = m.root
+    for i, (x, y) in enumerate(((-0.42, 0.2), (0.0, 0.2), (0.42, 0.2), (-0.21, 0.56), (0.21, 0.56), (0.0, 0.92))):
+        pile.cylinder(0.2, 1.6, (x, y, -0.8), "wood", segments=7, rot=(90, 0, 0), side="wood_dark",
+                      bottom="wood_light")
+        pile.cylinder(0.12, 0.02, (x, y, 0.8), "wood_light", segments=7, rot=(90, 0, 0))  # end rings
+    return m
+
+
+def build_lamp(seed=111):
+    """A lamp post, 2.6 m, its lantern lit."""
+    m = Model("Lamp", seed=seed)
+    lamp = m.root
+    lamp.cylinder(0.2, 0.2, (0, 0, 0), "stone_dark", segments=6)
+    lamp.cylinder(0.07, 2.2, (0, 0.2, 0), "steel_dark", segments=6)
+    lamp.box((0.34, 0.4, 0.34), (0, 2.55, 0), "fire_hot", bevel=0.02)
+    lamp.prism(ring(0.3, 4, phase=0.785), 0.22, (0, 2.75, 0), "steel_dark", shrink=0.2)
+    lamp.box((0.42, 0.06, 0.42), (0, 2.33, 0), "steel_dark")
+    return m
+
+
+def build_signpost(seed=113):
+    m = Model("Signpost", seed=seed)
+    sign = m.root
+    sign.box((0.14, 1.6, 0.14), (0, 0.8, 0), "wood_dark")
+    sign.prism([(-0.5, -0.18), (0.45, -0.18), (0.62, 0.0), (0.45, 0.18), (-0.5, 0.18)], 0.06, (0.1, 1.3, -0.1),
+               "wood", axis="z", top="wood_light")
+    sign.prism([(-0.62, 0.0), (-0.45, -0.18), (0.5, -0.18), (0.5, 0.18), (-0.45, 0.18)], 0.06, (-0.1, 0.85, -0.1),
+               "wood", axis="z")
+    return m
+
+
 # -- ground --------------------------------------------------------------------------
 
 def _island_outline(half_w, half_d, corner, rng, count=36, wobble=0.6):
