@@ -7,7 +7,8 @@ file@clip@seconds for a pose); without it the sheet shows the whole file at rest
 """
 
 PROPS = ["tree_round", "tree_pine", "bush", "stones", "fence", "crate", "barrel", "grass", "flowers",
-         "path_tile", "area_pad", "ground_tile", "yard", "boulder", "log_pile", "lamp", "signpost"]
+         "path_tile", "area_pad", "ground_tile", "yard", "boulder", "log_pile", "lamp", "signpost",
+         "post_marker"]
 
 
 def _camel(name):
@@ -40,14 +41,14 @@ MODELS = [
     {"file": "furnace_copper.glb", "script": "machines", "builder": "build_furnace", "args": ["copper"],
      "nodes": ["CopperFurnace", "Body", "Press", "PressHead1", "PressHead2", "Belt", "BeltSurface"], "turn": True},
     {"file": "assembly_machine.glb", "script": "machines", "builder": "build_assembly",
-     "nodes": ["AssemblyMachine", "Body", "Head", "Door", "Spawn"]},
+     "nodes": ["AssemblyMachine", "Body", "Head", "Door", "Spawn"], "turn": True},
     {"file": "defender.glb", "script": "campaign", "builder": "build_defender",
      "nodes": ["Defender", "Base", "Turret", "Muzzle"]},
     {"file": "enemy_building.glb", "script": "campaign", "builder": "build_building",
      "nodes": ["EnemyBuilding", "House", "Hex1", "Hex2", "Hex3", "FlagPole", "Flag", "TargetPoint"], "turn": True},
     {"file": "flag_player.glb", "script": "campaign", "builder": "build_player_flag", "nodes": ["PlayerFlag", "Flag"]},
     {"file": "chest.glb", "script": "campaign", "builder": "build_chest", "nodes": ["Chest", "Base", "Lid"],
-     "clips": ["open"], "preview": ["chest.glb", "chest.glb@open@0.4"]},
+     "clips": ["open"], "preview": ["chest.glb", "chest.glb@open@0.4"], "turn": True},
     {"file": "unlock_pad.glb", "script": "campaign", "builder": "build_unlock_pad", "nodes": ["UnlockPad", "Pad"]},
     {"file": "attack_pad.glb", "script": "campaign", "builder": "build_attack_pad", "nodes": ["AttackPad", "Pad"]},
     {"file": "auto_miner.glb", "script": "world", "builder": "build_auto_miner",

@@ -42,6 +42,10 @@ DRESS = {
     "templates/economy/AutoMiner.json": [("auto_miner.glb", None, (0, 0, 0), 0),
                                          ("rock_copper.glb", "Full", (0, 0, 7), 0),
                                          ("props/area_pad.glb", None, (1.8, 0, 0.5), 0)],
+    "templates/economy/AssemblyMachine.json": [("assembly_machine.glb", None, (0, 0, 0), 0),
+                                               ("props/area_pad.glb", None, (-3.1, 0, -0.4), 0),
+                                               ("props/area_pad.glb", None, (3.1, 0, -0.4), 0),
+                                               ("props/area_pad.glb", None, (-2.6, 0, -2.6), 0)],
     "templates/combat/Soldier.json": [("soldier.glb", None, (0, 0, 0), 0)],
     "templates/combat/EnemyBuilding.json": [("enemy_building.glb", None, (0, 0, 0), 0),
                                             ("defender.glb", None, (-2.5, 0, -3.5), 180),
@@ -89,6 +93,8 @@ def rotate_y(offset, degrees):
 def dress_level(level):
     for obj in level["objects"]:
         template = obj.get("template")
+        if obj.get("name", "").startswith("Post"):
+            place("props/post_marker.glb", None, obj.get("position", [0, 0, 0]), 0)
         if template not in DRESS:
             continue
         pos = obj.get("position", [0, 0, 0])

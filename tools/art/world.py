@@ -206,6 +206,17 @@ def build_signpost(seed=113):
     return m
 
 
+def build_post_marker(seed=115):
+    """Where a waiting robot stands: a small blue ring on the ground, 1.2 m across."""
+    m = Model("PostMarker", seed=seed)
+    post = m.root
+    post.cylinder(0.6, 0.03, (0, 0, 0), "blue", segments=10)
+    post.cylinder(0.45, 0.03, (0, 0.02, 0), "blue_light", segments=10)
+    post.prism([(-0.14, -0.18), (0.14, -0.18), (0.14, 0.04), (0.26, 0.04), (0.0, 0.3), (-0.26, 0.04), (-0.14, 0.04)],
+               0.02, (0, 0.04, 0), "white")
+    return m
+
+
 # -- ground --------------------------------------------------------------------------
 
 def _island_outline(half_w, half_d, corner, rng, count=36, wobble=0.6):
