@@ -131,8 +131,8 @@ def scatter_props(seed=5):
         place(rng.choice(kinds), None, (x, 0, z), rng.uniform(0, 360))
     for i in range(6):
         place("props/path_tile.glb", None, (0, 0, 8 + 2 * i), 0)
-    for i in range(7):
-        place("props/fence.glb", None, (-7 + 2 * i, 0, -13.5), 0)
+    for i in range(7):  # along the west side, clear of the yard
+        place("props/fence.glb", None, (-15, 0, -2 + 2 * i), 90)
 
 
 def camera(look_x, look_z, height=18):
