@@ -55,6 +55,7 @@ void EnemyBuildManager::Reinforce() {
     return;
   }
   defender->JoinAsReinforcement(*this);
+  engine::Trace::Event("reinforcement_arrived", {{"object", pulled->IdInScene()}, {"building", gameObject().IdInScene()}});
   enemyAIManagers.push_back(defender);
   reinforcements.push_back(pulled);
   BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get();

@@ -1,8 +1,13 @@
 // The reinforcement level played by the built-in bot: the near building
-// calls defenders from pool 0 while the army fights it. Dumps taken every
+// calls defenders from pool 0 while the army fights it. Its trace shows
+// every reinforcement downed before the building falls; dumps taken every
 // second of the same deterministic run show the pooled defenders joining
 // the fight, falling, going back to the pool, and the building seized only
 // once none of them stands; at no moment is a pulled defender lost.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -110,4 +115,37 @@ TEST(Reinforcements, TheArmyDownsThePooledDefendersAndNoneIsEverLost) {
   int rocksSeen = 0;
   for (const Moment& m : moments) rocksSeen = std::max(rocksSeen, m.rocksStanding);
   EXPECT_GE(rocksSeen, 2) << "pool 1 places iron rocks at its spawn points";
+}
+
+TEST(Reinforcements, EveryReinforcementThatArrivedIsDownedBeforeTheBuildingFalls) {
+  const auto file = std::filesystem::temp_directory_path() / ("botforge-reinforce-" + std::to_string(::getpid()) + ".jsonl");
+  test::Outcome run = test::RunBotforge(
+      "--headless --autoplay --seconds 40 --level content/levels/reinforce.json --trace " + file.string());
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  std::vector<Json> events;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) events.push_back(Json::parse(line));
+  std::filesystem::remove(file);
+  int arrived = 0, pooledDowned = 0, placedDowned = 0;
+  bool seized = false;
+  for (const Json& e : events) {
+    if (e["event"] == "building_seized" && e["object"] == "buildingNear") {
+      seized = true;
+      break;
+    }
+    if (e["event"] == "reinforcement_arrived") {
+      EXPECT_EQ(e["building"], "buildingNear");
+      ++arrived;
+    }
+    if (e["event"] != "unit_killed" || e["side"] != "enemy") continue;
+    const std::string who = e["object"];
+    if (who.rfind("buildingNear/", 0) == 0)
+      ++placedDowned;
+    else if (who.find('/') == std::string::npos)  // made while playing: a copy from the pool
+      ++pooledDowned;
+  }
+  ASSERT_TRUE(seized);
+  EXPECT_GE(arrived, 2);
+  EXPECT_EQ(pooledDowned, arrived) << "the army downed every reinforcement";
+  EXPECT_EQ(placedDowned, 2) << "and both placed guards";
 }
