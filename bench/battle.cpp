@@ -14,8 +14,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/level/AssetLibrary.h"
-#include "engine/level/LevelSettings.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Euler.h"
+#include "engine/assets/AssetLibrary.h"
+#include "engine/scene/LevelSettings.h"
 #include "engine/math/Random.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSettings.h"

@@ -14,7 +14,9 @@
 #include <new>
 #include <string>
 
-#include "engine/level/AssetLibrary.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetLibrary.h"
 #include "engine/level/LevelBuilder.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/level/LevelReader.h"

@@ -7,9 +7,11 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "bench/CountingNew.h"
-#include "engine/level/AssetLibrary.h"
-#include "engine/level/ContentRoot.h"
+#include "engine/assets/AssetLibrary.h"
+#include "engine/assets/ContentRoot.h"
 #include "engine/scene/CodeTemplate.h"
 #include "engine/scene/Scene.h"
 #include "game/pool/GyroPoolManager.h"

@@ -1,6 +1,8 @@
 // Frames per second and draw calls of the example level in a 720 x 1280
 // window (under Mesa's software renderer in CI: run with xvfb-run).
 #include "bench/RenderBench.h"
+
+#include <nlohmann/json.hpp>
 #include "engine/level/SceneManager.h"
 #include "engine/render/Light.h"
 

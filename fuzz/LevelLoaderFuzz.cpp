@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/level/AssetLibrary.h"
+#include "engine/assets/AssetLibrary.h"
 #include "engine/level/LevelBuilder.h"
 #include "engine/level/LevelReader.h"
 #include "engine/level/SceneDump.h"

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "engine/level/AssetLibrary.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetLibrary.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimatorSystem.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 

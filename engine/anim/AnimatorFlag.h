@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 
 namespace engine {
 

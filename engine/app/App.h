@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/app/AppOptions.h"
-#include "engine/level/ContentRoot.h"
+#include "engine/assets/ContentRoot.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

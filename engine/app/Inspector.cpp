@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/level/ComponentRegistry.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -174,7 +176,8 @@ void Inspector::DrawSelection() {
       if (ImGui::Checkbox("enabled", &enabled)) c.SetEnabled(enabled);
       if (type)
         for (const FieldInfo& field : type->fields) {
-          Json value = field.write(c, context);
+          Json value;
+          field.write(c, value, context);
           if (EditScalar(field.name, value)) {
             try {
               field.read(c, value, context);

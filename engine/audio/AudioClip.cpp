@@ -7,7 +7,7 @@
 #include <cmath>
 #include <random>
 
-#include "engine/level/AssetLibrary.h"
+#include "engine/assets/AssetLibrary.h"
 
 namespace engine {
 
@@ -154,12 +154,7 @@ std::shared_ptr<const AudioClip> LoadClipAsset(const AssetSource& source) {
 }  // namespace
 
 std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& name, std::string& error) {
-  try {
-    return AssetLibrary::Instance().Load<AudioClip>(Json(name));
-  } catch (const std::exception& e) {
-    error = e.what();
-    return nullptr;
-  }
+  return AssetLibrary::Instance().TryLoad<AudioClip>(name, error);
 }
 
 BOTFORGE_REGISTER_ASSET_KIND(AudioClip, "sound", "sounds", ({".wav"}), LoadClipAsset, true);

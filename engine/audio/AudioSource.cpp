@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioDevice.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/trace/Trace.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/input/InputState.h"
 #include "engine/input/InputSystem.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

@@ -4,7 +4,9 @@
 #include <set>
 #include <unordered_map>
 
-#include "engine/level/AssetLibrary.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetLibrary.h"
 #include "engine/level/LevelTemplate.h"
 #include "engine/math/Euler.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/level/LevelDocument.h"
-#include "engine/level/LevelProblem.h"
+#include "engine/assets/LevelProblem.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/level/AssetLibrary.h"
+#include "engine/assets/AssetLibrary.h"
 #include "engine/level/LevelTemplate.h"
 
 namespace engine {

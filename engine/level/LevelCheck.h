@@ -17,7 +17,7 @@
 
 #include "engine/level/JsonLines.h"
 #include "engine/level/LevelDocument.h"
-#include "engine/level/LevelProblem.h"
+#include "engine/assets/LevelProblem.h"
 
 namespace engine {
 

@@ -8,10 +8,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/level/ComponentRegistry.h"
-#include "engine/level/ContentRoot.h"
-#include "engine/level/LevelProblem.h"
-#include "engine/level/LevelSettings.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/reflect/ComponentRegistry.h"
+#include "engine/assets/ContentRoot.h"
+#include "engine/assets/LevelProblem.h"
+#include "engine/scene/LevelSettings.h"
 #include "engine/math/Math.h"
 
 namespace engine {

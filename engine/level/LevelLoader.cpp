@@ -1,5 +1,7 @@
 #include "engine/level/LevelLoader.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/level/LevelBuilder.h"
 #include "engine/level/LevelReader.h"
 #include "engine/level/SceneList.h"

@@ -10,11 +10,14 @@
 #include <memory>
 #include <ostream>
 
-#include "engine/level/LevelDocument.h"
-#include "engine/level/LevelProblem.h"
+#include "engine/assets/ContentRoot.h"
+#include "engine/assets/LevelProblem.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
+
+class LevelDocument;
+using LevelDocumentPtr = std::shared_ptr<const LevelDocument>;
 
 struct LevelLoad {
   std::unique_ptr<Scene> scene;  // null when the file has problems

@@ -6,10 +6,12 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/io/BoundedFile.h"
 #include "engine/io/JsonText.h"
 #include "engine/io/WorkCounter.h"
-#include "engine/level/AssetLibrary.h"
+#include "engine/assets/AssetLibrary.h"
 #include "engine/level/JsonLines.h"
 #include "engine/level/LevelCheck.h"
 #include "engine/level/LevelTemplate.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "engine/level/LevelDocument.h"
-#include "engine/level/LevelProblem.h"
+#include "engine/assets/LevelProblem.h"
 
 namespace engine {
 

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/level/AssetLibrary.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetLibrary.h"
 #include "engine/level/LevelBuilder.h"
 #include "engine/level/LevelReader.h"
 

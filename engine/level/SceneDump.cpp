@@ -2,7 +2,9 @@
 
 #include <fstream>
 
-#include "engine/level/ComponentRegistry.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/math/Euler.h"
 
 namespace engine {
@@ -23,7 +25,7 @@ Json DumpComponent(const Component& c, const DumpContext& context) {
   const ComponentType* type = ComponentRegistry::Instance().TypeOf(c);
   Json fields = Json::object();
   if (type)
-    for (auto& f : type->fields) fields[f.name] = f.write(c, context);
+    for (auto& f : type->fields) f.write(c, fields[f.name], context);
   out["fields"] = std::move(fields);
   return out;
 }

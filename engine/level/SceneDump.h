@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/level/FieldCodec.h"
+#include "engine/assets/Json.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/level/ContentRoot.h"
-#include "engine/level/LevelProblem.h"
+#include "engine/assets/ContentRoot.h"
+#include "engine/assets/LevelProblem.h"
 
 namespace engine {
 

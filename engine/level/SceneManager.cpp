@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/trace/Trace.h"
 
 namespace engine {

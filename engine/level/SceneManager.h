@@ -16,7 +16,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/level/ContentRoot.h"
+#include "engine/assets/ContentRoot.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/level/SceneList.h"
 

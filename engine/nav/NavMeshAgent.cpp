@@ -3,7 +3,7 @@
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/scene/Scene.h"
 

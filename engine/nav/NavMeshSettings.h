@@ -1,7 +1,7 @@
 // Settings of the level's nav mesh and of its crowd. A level authors them on a
 // NavMeshSurface; without one the defaults below apply.
 #pragma once
-#include "engine/level/FieldCodec.h"
+#include "engine/reflect/FieldCodec.h"
 
 namespace engine {
 

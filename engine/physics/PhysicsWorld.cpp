@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/level/LevelSettings.h"
+#include "engine/scene/LevelSettings.h"
 #include "engine/physics/ColliderGeometry.h"
 #include "engine/physics/PhysicsBindings.h"
 #include "engine/physics/Rigidbody.h"

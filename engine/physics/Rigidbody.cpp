@@ -1,6 +1,6 @@
 #include "engine/physics/Rigidbody.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/physics/PhysicsBindings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"

@@ -1,6 +1,6 @@
 #include "engine/render/Light.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 
 BOTFORGE_ENUM_NAMES(engine::Light::Type, "Directional", "Point");

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <functional>
 
-#include "engine/level/AssetLibrary.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetLibrary.h"
 
 namespace engine {
 
@@ -175,12 +177,7 @@ uint64_t Material::contentHash() const {
 }
 
 std::shared_ptr<Material> Material::Load(const std::string& name, std::string& error) {
-  try {
-    return std::const_pointer_cast<Material>(AssetLibrary::Instance().Load<Material>(Json(name)));
-  } catch (const std::exception& e) {
-    error = e.what();
-    return nullptr;
-  }
+  return std::const_pointer_cast<Material>(AssetLibrary::Instance().TryLoad<Material>(name, error));
 }
 
 std::shared_ptr<Material> Material::Load(const std::string& name) {

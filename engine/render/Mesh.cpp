@@ -5,7 +5,10 @@
 #include <map>
 #include <mutex>
 
-#include "engine/level/AssetLibrary.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetLibrary.h"
+#include "engine/math/Euler.h"
 #include "engine/render/Model.h"
 
 namespace engine {
@@ -237,12 +240,7 @@ std::shared_ptr<Mesh> Mesh::Quad() {
 }
 
 std::shared_ptr<const Mesh> Mesh::Load(const std::string& name, std::string& error) {
-  try {
-    return AssetLibrary::Instance().Load<Mesh>(Json(name));
-  } catch (const std::exception& e) {
-    error = e.what();
-    return nullptr;
-  }
+  return AssetLibrary::Instance().TryLoad<Mesh>(name, error);
 }
 
 BOTFORGE_REGISTER_ASSET_KIND(Mesh, "mesh", "meshes", ({".json", ".glb", ".gltf"}), LoadMeshAsset, true);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/level/AssetLibrary.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetLibrary.h"
 
 namespace engine {
 

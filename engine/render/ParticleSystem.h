@@ -21,7 +21,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/math/Math.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleCollisionEvent.h"

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/level/AssetLibrary.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetLibrary.h"
 
 namespace engine {
 
@@ -175,12 +177,7 @@ std::shared_ptr<Texture> Sprite::Draw(const std::string& shapeName, const Vec4& 
 }
 
 std::shared_ptr<const Sprite> Sprite::Load(const std::string& name, std::string& error) {
-  try {
-    return AssetLibrary::Instance().Load<Sprite>(Json(name));
-  } catch (const std::exception& e) {
-    error = e.what();
-    return nullptr;
-  }
+  return AssetLibrary::Instance().TryLoad<Sprite>(name, error);
 }
 
 BOTFORGE_REGISTER_ASSET_KIND(Sprite, "sprite", "sprites", ({".json", ".png"}), LoadSpriteAsset, true);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/level/AssetLibrary.h"
+#include "engine/assets/AssetLibrary.h"
 
 namespace engine {
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/scene/Scene.h"
 #include "engine/trace/Trace.h"
 #include "engine/ui/UiSystem.h"
@@ -66,10 +68,9 @@ void FieldCodec<ButtonBinding>::Read(ButtonBinding& v, const Json& j, ReferenceC
   v = std::move(b);
 }
 
-Json FieldCodec<ButtonBinding>::Write(const ButtonBinding& v, const ReferenceContext& ctx) {
-  return Json{{"target", FieldCodec<Ref<GameObject>>::Write(v.target, ctx)},
-              {"component", v.component},
-              {"operation", v.operation}};
+void FieldCodec<ButtonBinding>::Write(const ButtonBinding& v, Json& out, const ReferenceContext& ctx) {
+  out = Json{{"component", v.component}, {"operation", v.operation}};
+  FieldCodec<Ref<GameObject>>::Write(v.target, out["target"], ctx);
 }
 
 BOTFORGE_REGISTER_COMPONENT(Button, Field("interactable", &Button::interactable), Field("onClick", &Button::onClick),

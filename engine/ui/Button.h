@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
@@ -47,7 +47,7 @@ template <>
 struct FieldCodec<ButtonBinding> {
   static constexpr const char* kind = "binding";
   static void Read(ButtonBinding& v, const Json& j, ReferenceContext& ctx);
-  static Json Write(const ButtonBinding& v, const ReferenceContext& ctx);
+  static void Write(const ButtonBinding& v, Json& out, const ReferenceContext& ctx);
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/ui/Canvas.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {

@@ -43,5 +43,5 @@ class Canvas : public Component {
 
 }  // namespace engine
 
-#include "engine/level/FieldCodec.h"
+#include "engine/reflect/FieldCodec.h"
 BOTFORGE_ENUM_NAMES(engine::Canvas::RenderMode, "ScreenSpace", "WorldSpace");

@@ -1,6 +1,6 @@
 #include "engine/ui/Image.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 
 namespace engine {
 

@@ -36,6 +36,6 @@ class Image : public Component {
 
 }  // namespace engine
 
-#include "engine/level/FieldCodec.h"
+#include "engine/reflect/FieldCodec.h"
 BOTFORGE_ENUM_NAMES(engine::Image::Type, "Simple", "Filled");
 BOTFORGE_ENUM_NAMES(engine::Image::FillMethod, "Horizontal", "Vertical", "Radial360");

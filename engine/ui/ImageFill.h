@@ -31,5 +31,5 @@ float TrianglesArea(const std::vector<UiVertex>& triangles);
 
 }  // namespace engine
 
-#include "engine/level/FieldCodec.h"
+#include "engine/reflect/FieldCodec.h"
 BOTFORGE_ENUM_NAMES(engine::ImageFillMethod, "None", "Horizontal", "Vertical", "Radial360");

@@ -33,6 +33,6 @@ class LayoutGroup : public Component {
 
 }  // namespace engine
 
-#include "engine/level/FieldCodec.h"
+#include "engine/reflect/FieldCodec.h"
 BOTFORGE_ENUM_NAMES(engine::LayoutGroup::Direction, "Vertical", "Horizontal");
 BOTFORGE_ENUM_NAMES(engine::LayoutGroup::Alignment, "Start", "Center", "End");

@@ -30,6 +30,6 @@ class Text : public Component {
 
 }  // namespace engine
 
-#include "engine/level/FieldCodec.h"
+#include "engine/reflect/FieldCodec.h"
 BOTFORGE_ENUM_NAMES(engine::Text::Alignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                     "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/level/SceneManager.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/trace/Trace.h"
 #include "game/campaign/EnemyBuildManager.h"

@@ -1,6 +1,6 @@
 #include "game/campaign/Chest.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Scene.h"
 

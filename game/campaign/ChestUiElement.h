@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "game/core/Assets.h"

@@ -1,6 +1,6 @@
 #include "game/campaign/DefanceArea.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "game/combat/EnemyAIManager.h"
 
 BOTFORGE_REGISTER_COMPONENT(DefanceArea, engine::Field("enemyAIManagers", &DefanceArea::enemyAIManagers));

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "game/campaign/BaseDefanceManager.h"
 #include "game/campaign/GameManager.h"
 #include "game/combat/EnemyAIManager.h"

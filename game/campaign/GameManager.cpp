@@ -1,6 +1,6 @@
 #include "game/campaign/GameManager.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/level/LevelCheck.h"
 
 void GameManager::Awake() { gameManager = this; }

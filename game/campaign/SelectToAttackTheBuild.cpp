@@ -1,6 +1,6 @@
 #include "game/campaign/SelectToAttackTheBuild.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/campaign/BaseDefanceManager.h"
 #include "game/campaign/EnemyBuildManager.h"

@@ -1,6 +1,6 @@
 #include "game/combat/BodyPart.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "game/combat/BodyPartManager.h"
 
 void BodyPart::Start() { id = static_cast<int>(bodyPart); }

@@ -1,6 +1,6 @@
 #include "game/combat/Bullet.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "engine/trace/Trace.h"

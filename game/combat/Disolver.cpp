@@ -1,6 +1,6 @@
 #include "game/combat/Disolver.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 
 void Disolver::Update() {
   if (mat) mat->SetFloat("_Dissolve", fill);

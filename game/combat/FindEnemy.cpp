@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"

@@ -1,7 +1,7 @@
 #include "game/combat/FireRobot.h"
 
 #include "engine/input/Input.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 

@@ -1,6 +1,6 @@
 // Which collectable template a robot part drops for one kind of material.
 #pragma once
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "game/core/Assets.h"
 #include "game/core/ObjectType.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/render/Material.h"
 
 struct MaterialList {

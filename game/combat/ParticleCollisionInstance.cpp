@@ -1,6 +1,6 @@
 #include "game/combat/ParticleCollisionInstance.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/math/Euler.h"
 #include "engine/scene/Scene.h"
 #include "game/combat/EnemyAIManager.h"

@@ -1,7 +1,7 @@
 #include "game/combat/SoldierAIManager.h"
 
 #include "engine/input/Input.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"

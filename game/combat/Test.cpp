@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
 void Test::Start() { target = transform().localPosition(); }

@@ -1,6 +1,6 @@
 #include "game/core/ColactableBodyPart.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 

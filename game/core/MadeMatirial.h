@@ -1,6 +1,6 @@
 // What something was made of: a kind and how many of it.
 #pragma once
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "game/core/ObjectType.h"
 
 struct MadeMatirial {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/level/FieldCodec.h"
+#include "engine/reflect/FieldCodec.h"
 #include "game/core/MadeMatirial.h"
 
 class MadeMatirialList {
@@ -44,7 +44,7 @@ struct engine::FieldCodec<MadeMatirialList> {
     FieldCodec<MadeMatirialList::Items>::Read(items, j, ctx);
     v = MadeMatirialList(std::move(items));
   }
-  static Json Write(const MadeMatirialList& v, const ReferenceContext& ctx) {
-    return FieldCodec<MadeMatirialList::Items>::Write(MadeMatirialList::Items(v.begin(), v.end()), ctx);
+  static void Write(const MadeMatirialList& v, Json& out, const ReferenceContext& ctx) {
+    FieldCodec<MadeMatirialList::Items>::Write(MadeMatirialList::Items(v.begin(), v.end()), out, ctx);
   }
 };

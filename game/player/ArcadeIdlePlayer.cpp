@@ -1,6 +1,6 @@
 #include "game/player/ArcadeIdlePlayer.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 
 BOTFORGE_REGISTER_COMPONENT(ArcadeIdlePlayer);

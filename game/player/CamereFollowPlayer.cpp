@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 
 BOTFORGE_REGISTER_COMPONENT(CamereFollowPlayer, engine::Field("target", &CamereFollowPlayer::target),
                             engine::Field("offset", &CamereFollowPlayer::offset),

@@ -1,5 +1,5 @@
 #include "game/player/Character.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 
 BOTFORGE_REGISTER_COMPONENT(Character);

@@ -1,6 +1,6 @@
 #include "game/player/FloatingJoystickView.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "game/player/JoystickInput.h"
 

@@ -1,6 +1,6 @@
 #include "game/player/InputVisualizer.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/render/LineDrawing.h"
 #include "engine/scene/GameObject.h"
 

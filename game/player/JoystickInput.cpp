@@ -2,7 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/math/Rotation.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"

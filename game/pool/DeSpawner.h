@@ -1,7 +1,7 @@
 // DeSpawner: one pool's despawn timer settings, read by the pool's despawn
 // option (see ObjectPools.h).
 #pragma once
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 
 struct DeSpawner {
   float lifetimeAmount = 0.0f;   // seconds a handed-out object lives under `lifetime`

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/math/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
@@ -74,29 +74,4 @@ class GyroPoolManager : public engine::Component {
   int NextPoint(int poolID, int point) const;
   void Place(engine::GameObject& object, engine::Transform& spawnPoint, const AutoSpawner& spawner, bool withScale);
   static void Log(const std::string& line);
-};
-
-// A list of flags reads and writes as JSON booleans.
-template <>
-struct engine::FieldCodec<std::vector<bool>> {
-  static constexpr const char* kind = "list";
-  static void Read(std::vector<bool>& v, const Json& j, ReferenceContext& ctx) {
-    if (!j.is_array()) throw FieldError("expected a list");
-    std::vector<bool> out;
-    for (size_t i = 0; i < j.size(); ++i) {
-      bool flag = false;
-      try {
-        FieldCodec<bool>::Read(flag, j[i], ctx);
-      } catch (const FieldError& e) {
-        throw FieldError("[" + std::to_string(i) + "]: " + e.what());
-      }
-      out.push_back(flag);
-    }
-    v = std::move(out);
-  }
-  static Json Write(const std::vector<bool>& v, const ReferenceContext&) {
-    Json out = Json::array();
-    for (bool flag : v) out.push_back(flag);
-    return out;
-  }
 };

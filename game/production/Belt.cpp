@@ -1,6 +1,6 @@
 #include "game/production/Belt.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/production/MachineManager.h"
 

@@ -1,6 +1,6 @@
 #include "game/production/DropAreaOutCanvas.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/physics/Collider.h"
 #include "game/production/AreaCounter.h"
 #include "game/production/MachineManager.h"

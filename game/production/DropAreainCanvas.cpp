@@ -1,6 +1,6 @@
 #include "game/production/DropAreainCanvas.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/physics/Collider.h"
 #include "game/production/AreaCounter.h"
 #include "game/resources/DropArea.h"

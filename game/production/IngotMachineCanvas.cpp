@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/math/Euler.h"
 
 BOTFORGE_REGISTER_COMPONENT(IngotMachineCanvas, engine::Field("_camera", &IngotMachineCanvas::_camera));

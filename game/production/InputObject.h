@@ -1,7 +1,7 @@
 // One input of a smelting machine: the area it takes from, how many objects
 // one product consumes, and the two waypoints of a consumed object.
 #pragma once
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "game/resources/DropArea.h"

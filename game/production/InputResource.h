@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "game/core/ObjectType.h"

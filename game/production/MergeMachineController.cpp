@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/level/LevelCheck.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"

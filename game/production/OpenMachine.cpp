@@ -1,6 +1,6 @@
 #include "game/production/OpenMachine.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
 

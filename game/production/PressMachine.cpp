@@ -1,6 +1,6 @@
 #include "game/production/PressMachine.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/resources/CollectArea.h"

@@ -1,6 +1,6 @@
 #include "game/resources/AutoMiner.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/tween/Tweens.h"

@@ -1,6 +1,6 @@
 #include "game/resources/Colleactable.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"

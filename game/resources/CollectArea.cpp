@@ -1,6 +1,6 @@
 #include "game/resources/CollectArea.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"

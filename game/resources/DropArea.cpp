@@ -1,6 +1,6 @@
 #include "game/resources/DropArea.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "game/production/MachineManager.h"

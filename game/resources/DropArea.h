@@ -6,7 +6,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/level/FieldCodec.h"
+#include "engine/reflect/FieldCodec.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"

@@ -1,7 +1,7 @@
 // One row of the inventory panel: a carried kind, how many are carried and
 // the row's user-interface object.
 #pragma once
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "game/core/ObjectType.h"

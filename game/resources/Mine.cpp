@@ -1,7 +1,7 @@
 #include "game/resources/Mine.h"
 
 #include "engine/device/Vibration.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"

@@ -1,6 +1,6 @@
 #include "game/resources/PlayerController.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/physics/Collider.h"
 #include "game/core/ISellectable.h"
 #include "game/resources/Mine.h"

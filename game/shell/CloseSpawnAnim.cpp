@@ -1,7 +1,7 @@
 #include "game/shell/CloseSpawnAnim.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 
 BOTFORGE_REGISTER_COMPONENT(CloseSpawnAnim, engine::Operation("CloseAnim", &CloseSpawnAnim::CloseAnim));

@@ -1,6 +1,6 @@
 #include "game/shell/Deneme.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
 BOTFORGE_REGISTER_COMPONENT(Deneme, engine::Field("gameSpeed", &Deneme::gameSpeed));

@@ -1,7 +1,7 @@
 #include "game/shell/SDKInitializer.h"
 
 #include "engine/analytics/Analytics.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 
 BOTFORGE_REGISTER_COMPONENT(SDKInitializer);
 

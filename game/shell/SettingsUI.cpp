@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/shell/BackGroundSound.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
 BOTFORGE_REGISTER_COMPONENT(ShowFPS, engine::Field("timer", &ShowFPS::timer),

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
 BOTFORGE_REGISTER_COMPONENT(SpeedSwitch, engine::Field("fastSpeed", &SpeedSwitch::fastSpeed),

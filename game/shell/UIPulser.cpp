@@ -1,6 +1,6 @@
 #include "game/shell/UIPulser.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/tween/Tweens.h"
 
 BOTFORGE_REGISTER_COMPONENT(UIPulser, engine::Field("LevelFinsh", &UIPulser::LevelFinsh));

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "support/Botforge.h"
 
 namespace {

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorSystem.h"
-#include "engine/level/AssetLibrary.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/assets/AssetLibrary.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/math/Rotation.h"
 #include "engine/scene/Scene.h"
 

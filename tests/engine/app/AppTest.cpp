@@ -4,10 +4,12 @@
 #include <fstream>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/App.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessRunner.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/level/SceneManager.h"
 #include "engine/math/Random.h"
 #include "engine/scene/GameObject.h"

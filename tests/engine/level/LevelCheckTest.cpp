@@ -2,6 +2,8 @@
 // checker prints and the exit code; and a clean file passes.
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "LevelTestSupport.h"
 #include "engine/level/LevelLoader.h"
 

@@ -1,6 +1,8 @@
 #include "LevelFixtures.h"
 
-#include "engine/level/AssetLibrary.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetLibrary.h"
 #include "engine/scene/GameObject.h"
 
 int Note::loads = 0;

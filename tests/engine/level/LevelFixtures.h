@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/level/ComponentRegistry.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Template.h"
 
 enum class Ore { Iron, Copper, Gold };

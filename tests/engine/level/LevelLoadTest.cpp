@@ -2,11 +2,12 @@
 // every field kind, the hierarchy and placement, templates and their
 // instance-local references, shared assets and the Awake-before-Start order.
 #include <glm/gtc/epsilon.hpp>
+#include <nlohmann/json.hpp>
 
 #include "LevelTestSupport.h"
-#include "engine/level/AssetLibrary.h"
+#include "engine/assets/AssetLibrary.h"
 #include "engine/level/LevelLoader.h"
-#include "engine/level/LevelSettings.h"
+#include "engine/scene/LevelSettings.h"
 #include "engine/level/SceneDump.h"
 #include "engine/math/Euler.h"
 

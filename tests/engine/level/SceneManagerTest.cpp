@@ -2,6 +2,8 @@
 // when it is ready, and a failed one leaves the running scene alone.
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "LevelTestSupport.h"
 #include "engine/level/SceneManager.h"
 

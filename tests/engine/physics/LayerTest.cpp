@@ -1,4 +1,4 @@
-#include "engine/level/LevelSettings.h"
+#include "engine/scene/LevelSettings.h"
 
 #include "PhysicsFixture.h"
 #include "engine/physics/PhysicsLayers.h"

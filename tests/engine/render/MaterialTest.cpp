@@ -1,8 +1,9 @@
 // Material properties, per-object copies, material files and the shapes of
 // the procedural meshes.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include "engine/level/AssetLibrary.h"
+#include "engine/assets/AssetLibrary.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"

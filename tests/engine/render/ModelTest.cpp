@@ -8,8 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/Animator.h"
-#include "engine/level/AssetLibrary.h"
+#include "engine/assets/AssetLibrary.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 

@@ -4,9 +4,11 @@
 
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/input/InputState.h"
 #include "engine/input/VirtualJoystick.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/scene/CodeTemplate.h"
 #include "engine/anim/Animator.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/math/Random.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/Scene.h"

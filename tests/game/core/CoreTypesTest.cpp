@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "game/core/BodyParts.h"
 #include "game/core/ColactableBodyPart.h"
 #include "game/core/ObjectType.h"

@@ -8,7 +8,7 @@
 #include "engine/analytics/Analytics.h"
 #include "engine/analytics/OfflineAnalytics.h"
 #include "engine/anim/Animator.h"
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenManager.h"

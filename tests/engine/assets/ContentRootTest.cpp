@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/level/ContentRoot.h"
+#include "engine/assets/ContentRoot.h"
 
 namespace fs = std::filesystem;
 using engine::ContentRoot;

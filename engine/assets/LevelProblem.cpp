@@ -1,4 +1,4 @@
-#include "engine/level/LevelProblem.h"
+#include "engine/assets/LevelProblem.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "engine/level/ContentRoot.h"
+#include "engine/assets/ContentRoot.h"
 
 #include <algorithm>
 #include <system_error>
 
-#include "engine/level/LevelProblem.h"
+#include "engine/assets/LevelProblem.h"
 
 namespace engine {
 

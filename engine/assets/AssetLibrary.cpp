@@ -1,13 +1,33 @@
-#include "engine/level/AssetLibrary.h"
+#include "engine/assets/AssetLibrary.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/io/BoundedFile.h"
 #include "engine/io/JsonText.h"
 
 namespace engine {
+
+struct AssetLibrary::Entry {
+  std::shared_ptr<const void> asset;
+  Json reference;
+};
+
+struct AssetLibrary::Caches {
+  std::map<std::string, Entry> cache;  // kind + canonical file
+  // Reference as written (kind, content folder, text) -> cache key: spares
+  // the file-system look-ups when a level names one asset thousands of times.
+  std::map<std::string, std::string, std::less<>> resolved;
+  std::map<const void*, Json> references;
+  std::set<std::string> loading;  // files being loaded, to refuse cycles
+};
+
+AssetLibrary::AssetLibrary() : caches_(std::make_unique<Caches>()) {}
+AssetLibrary::~AssetLibrary() = default;
 
 namespace fs = std::filesystem;
 
@@ -82,6 +102,16 @@ const AssetLibrary::Kind* AssetLibrary::FindKind(const void* typeKey) const {
   return nullptr;
 }
 
+std::shared_ptr<const void> AssetLibrary::TryLoad(const void* typeKey, const std::string& reference,
+                                                  std::string& error) {
+  try {
+    return Load(RequireKind(typeKey), Json(reference), content());
+  } catch (const std::exception& e) {
+    error = e.what();
+    return nullptr;
+  }
+}
+
 const AssetLibrary::Kind& AssetLibrary::RequireKind(const void* typeKey) const {
   const Kind* kind = FindKind(typeKey);
   if (!kind) throw AssetError("no asset kind is registered for this type");
@@ -123,18 +153,18 @@ std::shared_ptr<const void> AssetLibrary::Load(const Kind& kind, const Json& ref
   std::lock_guard lock(mutex_);
   if (reference.is_object()) {
     std::string key = kind.name + "#" + reference.dump();
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second.asset;
+    if (auto it = caches_->cache.find(key); it != caches_->cache.end()) return it->second.asset;
     AssetSource source{"", {}, "", &reference, &content, this, kind.maxBytes};
     auto asset = RunLoader(kind, source, "inline " + kind.name + ": ", "");
-    cache_[key] = {asset, reference};
-    references_[asset.get()] = reference;
+    caches_->cache[key] = {asset, reference};
+    caches_->references[asset.get()] = reference;
     return asset;
   }
   if (!reference.is_string()) throw AssetError("expected a " + kind.name + " name or path");
   const std::string& name = reference.get_ref<const std::string&>();
   std::string memo = kind.name + '\x1f' + content.folder().native() + '\x1f' + name;
-  if (auto it = resolved_.find(memo); it != resolved_.end())
-    if (auto cached = cache_.find(it->second); cached != cache_.end()) return cached->second.asset;
+  if (auto it = caches_->resolved.find(memo); it != caches_->resolved.end())
+    if (auto cached = caches_->cache.find(it->second); cached != caches_->cache.end()) return cached->second.asset;
   // "file#part": the file is found as usual; the loader picks the part.
   const size_t hash = IsBareName(name) ? std::string::npos : name.find('#');
   const std::string fileName = name.substr(0, hash);
@@ -142,7 +172,7 @@ std::shared_ptr<const void> AssetLibrary::Load(const Kind& kind, const Json& ref
   fs::path file = FindFile(kind, fileName, content);
   std::string key;
   auto asset = LoadFile(kind, fileName, file, fragment, content, key);
-  resolved_[memo] = key;
+  caches_->resolved[memo] = key;
   return asset;
 }
 
@@ -152,14 +182,14 @@ std::shared_ptr<const void> AssetLibrary::LoadFile(const Kind& kind, const std::
   std::error_code ec;
   key = kind.name + ":" + (file.empty() ? reference : fs::weakly_canonical(file, ec).string());
   if (!fragment.empty()) key += "#" + fragment;
-  if (auto it = cache_.find(key); it != cache_.end()) return it->second.asset;
-  if (loading_.count(key)) throw AssetError(kind.name + " \"" + reference + "\" includes itself");
-  loading_.insert(key);
+  if (auto it = caches_->cache.find(key); it != caches_->cache.end()) return it->second.asset;
+  if (caches_->loading.count(key)) throw AssetError(kind.name + " \"" + reference + "\" includes itself");
+  caches_->loading.insert(key);
   struct Unmark {
     std::set<std::string>& set;
     const std::string& key;
     ~Unmark() { set.erase(key); }
-  } unmark{loading_, key};
+  } unmark{caches_->loading, key};
 
   AssetSource source{reference, file, fragment, nullptr, &content, this, kind.maxBytes};
   Json parsed;
@@ -171,15 +201,15 @@ std::shared_ptr<const void> AssetLibrary::LoadFile(const Kind& kind, const std::
   Json written = file.empty() ? Json(reference) : Json(content.Relative(file));
   if (IsBareName(reference)) written = reference;
   if (!fragment.empty()) written = written.get<std::string>() + "#" + fragment;
-  cache_[key] = {asset, written};
-  references_[asset.get()] = written;
+  caches_->cache[key] = {asset, written};
+  caches_->references[asset.get()] = written;
   return asset;
 }
 
 Json AssetLibrary::ReferenceOf(const void* asset) const {
   std::lock_guard lock(mutex_);
-  auto it = references_.find(asset);
-  return it == references_.end() ? Json(nullptr) : it->second;
+  auto it = caches_->references.find(asset);
+  return it == caches_->references.end() ? Json(nullptr) : it->second;
 }
 
 ContentRoot AssetLibrary::content() const {
@@ -195,9 +225,9 @@ void AssetLibrary::SetContent(ContentRoot root) {
 
 void AssetLibrary::Clear() {
   std::lock_guard lock(mutex_);
-  cache_.clear();
-  resolved_.clear();
-  references_.clear();
+  caches_->cache.clear();
+  caches_->resolved.clear();
+  caches_->references.clear();
 }
 
 }  // namespace engine
