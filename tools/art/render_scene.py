@@ -103,7 +103,7 @@ def dress_level(level):
             o = rotate_y(offset, yaw)
             place(file, node, (pos[0] + o[0], pos[1] + o[1], pos[2] + o[2]), yaw + turn)
     place("miner.glb", None, (0, 0.05, 0), 0)
-    place("island_large.glb", None, (2, 0, 10), 0)
+    place("island_large.glb", None, (2, 0, 8), 0)
 
 
 def mirror_world():
@@ -120,10 +120,10 @@ def mirror_world():
 def scatter_props(seed=5):
     rng = random.Random(seed)
     spots = []
-    for _ in range(70):
-        x, z = rng.uniform(-20, 24), rng.uniform(-18, 38)
-        if -13 < x < 16 and -13 < z < 33 and not (abs(x) > 11 or z > 24):
-            continue  # keep the working area clear
+    for _ in range(160):
+        x, z = rng.uniform(-21, 25), rng.uniform(-21, 37)
+        if -13 < x < 17 and -21 < z < 34:
+            continue  # keep the working area clear: props go round the edges
         spots.append((x, z))
     kinds = ["props/tree_round.glb", "props/tree_pine.glb", "props/bush.glb", "props/stones.glb",
              "props/grass.glb", "props/flowers.glb"]
