@@ -4,8 +4,9 @@
     python3 tools/art/check_models.py [-v]
 
 For each .glb: it parses (header, JSON chunk, binary chunk), has the expected node
-names, every mesh primitive carries COLOR_0, NORMAL and POSITION, the expected clips
-are there and target existing nodes. It also prints the file size and the model's
+names, nodes rest with no rotation or scale, every mesh primitive carries COLOR_0,
+NORMAL and POSITION of one length, the expected clips are there, target existing
+nodes, are LINEAR and (unless the manifest says "once") end where they start. It also prints the file size and the model's
 extent in metres (from the accessors' bounds and the node transforms), which is
 what docs/art.md lists. Exits non-zero on any failure.
 """
@@ -42,6 +43,32 @@ def read_glb(path):
             raise ValueError("second chunk is not BIN")
         binary = data[offset + 8:offset + 8 + bin_len]
     return doc, binary
+
+
+def read_floats(doc, binary, index):
+    """An accessor's float elements as tuples (only float accessors are read)."""
+    acc = doc["accessors"][index]
+    width = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4}[acc["type"]]
+    if acc["componentType"] != 5126:
+        raise ValueError(f"accessor {index} is not float")
+    view = doc["bufferViews"][acc["bufferView"]]
+    start = view.get("byteOffset", 0) + acc.get("byteOffset", 0)
+    stride = view.get("byteStride", 4 * width)
+    return [struct.unpack_from(f"<{width}f", binary, start + i * stride) for i in range(acc["count"])]
+
+
+def clip_problems(doc, binary, name, anim, loops):
+    """A looping clip must end where it starts, or it jumps each time round."""
+    problems = []
+    for channel in anim["channels"]:
+        sampler = anim["samplers"][channel["sampler"]]
+        if sampler.get("interpolation", "LINEAR") != "LINEAR":
+            problems.append(f"clip {name} is not LINEAR")
+        values = read_floats(doc, binary, sampler["output"])
+        if loops and any(abs(a - b) > 1e-3 for a, b in zip(values[0], values[-1])):
+            node = doc["nodes"][channel["target"]["node"]].get("name")
+            problems.append(f"clip {name}: {node} {channel['target']['path']} ends away from its start")
+    return problems
 
 
 def quat_rotate(q, v):
@@ -135,9 +162,18 @@ def check(entry, verbose):
     for want in entry.get("clips", []):
         if want not in clips:
             problems.append(f"no clip named {want}")
+    for node in doc.get("nodes", []):
+        if any(k in node for k in ("rotation", "scale", "matrix")):
+            problems.append(f"node {node.get('name')} has a rest rotation or scale")
+    for mesh in doc.get("meshes", []):
+        for prim in mesh["primitives"]:
+            counts = {doc["accessors"][i]["count"] for i in prim["attributes"].values()}
+            if len(counts) != 1:
+                problems.append(f"mesh {mesh.get('name')}: attributes of different lengths")
     for name, anim in clips.items():
         if name not in entry.get("clips", []):
             problems.append(f"unexpected clip {name}")
+        problems += clip_problems(doc, binary, name, anim, loops=name not in entry.get("once", []))
         for channel in anim["channels"]:
             if channel["target"].get("node") is None or channel["target"]["node"] >= len(names):
                 problems.append(f"clip {name} targets no node")

@@ -4,6 +4,7 @@ make_all.py builds from this list and check_models.py checks the files against i
 "preview" lists what the contact sheet shows for a file (file#Node for one node,
 file@clip@seconds for a pose); without it the sheet shows the whole file at rest.
 "turn" shows the file's -z side on the sheet, for models whose working side faces -z.
+"once" names clips that play once, so the check does not hold them to loop.
 """
 
 PROPS = ["tree_round", "tree_pine", "bush", "stones", "fence", "crate", "barrel", "grass", "flowers",
@@ -48,7 +49,7 @@ MODELS = [
      "nodes": ["EnemyBuilding", "House", "Hex1", "Hex2", "Hex3", "FlagPole", "Flag", "TargetPoint"], "turn": True},
     {"file": "flag_player.glb", "script": "campaign", "builder": "build_player_flag", "nodes": ["PlayerFlag", "Flag"]},
     {"file": "chest.glb", "script": "campaign", "builder": "build_chest", "nodes": ["Chest", "Base", "Lid"],
-     "clips": ["open"], "preview": ["chest.glb", "chest.glb@open@0.4"], "turn": True},
+     "clips": ["open"], "once": ["open"], "preview": ["chest.glb", "chest.glb@open@0.4"], "turn": True},
     {"file": "unlock_pad.glb", "script": "campaign", "builder": "build_unlock_pad", "nodes": ["UnlockPad", "Pad"]},
     {"file": "attack_pad.glb", "script": "campaign", "builder": "build_attack_pad", "nodes": ["AttackPad", "Pad"]},
     {"file": "auto_miner.glb", "script": "world", "builder": "build_auto_miner",
