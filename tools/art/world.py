@@ -243,7 +243,7 @@ def _blob(rng, x, z, radius, count=9):
 def build_island(name, width, depth, seed):
     """A floating island: grass on top at y = 0 with a sandy lip, cliffs tapering down below.
 
-    The top is darker toward the rim and has lighter meadow patches (1 cm proud, clear
+    The top is darker toward the rim and has lighter meadow patches (1 cm steps, clear
     of z-fighting from the game's camera) so a bare level does not read as one flat colour.
     """
     m = Model(name, seed=seed, shade_jitter=0.05)
@@ -255,12 +255,14 @@ def build_island(name, width, depth, seed):
 
     hidden_bottom = (False, True)
     ground.prism(scaled(1.0), 0.3, (0, -0.5, 0), "sand", caps=hidden_bottom)
-    ground.prism(scaled(0.965), 0.5, (0, -0.5, 0), "grass_dark", side="dirt", caps=hidden_bottom)
-    ground.prism(scaled(0.9), 0.01, (0, 0, 0), "grass", caps=hidden_bottom)
+    # the top stays at or below y 0, so the level's own paths and yards (drawn a few
+    # millimetres up) always cover it
+    ground.prism(scaled(0.965), 0.48, (0, -0.5, 0), "grass_dark", side="dirt", caps=hidden_bottom)
+    ground.prism(scaled(0.9), 0.01, (0, -0.02, 0), "grass", caps=hidden_bottom)
     rng = m.rng
     for _ in range(10):
         x, z = rng.uniform(-0.6, 0.6) * width / 2, rng.uniform(-0.6, 0.6) * depth / 2
-        ground.prism(_blob(rng, x, z, rng.uniform(2.0, 4.5)), 0.01, (0, 0.01, 0), "meadow", caps=hidden_bottom)
+        ground.prism(_blob(rng, x, z, rng.uniform(2.0, 4.5)), 0.01, (0, -0.01, 0), "meadow", caps=hidden_bottom)
     ground.prism(scaled(0.985), 1.2, (0, -1.7, 0), "cliff", shrink=1.0 / 0.985, caps=(False, False))
     ground.prism(scaled(0.9), 2.2, (0, -3.9, 0), "cliff_dark", shrink=1.09, caps=(False, False))
     ground.prism(scaled(0.55), 2.5, (0, -6.4, 0), "stone_dark", shrink=1.62, caps=(True, False))
