@@ -277,7 +277,10 @@ void GlRenderer::RenderScene(Scene& scene, const Vec2& size) {
 
   Camera* main = Camera::main(scene);
   hasMainCamera_ = main != nullptr;
-  if (main) mainViewProjection_ = main->viewProjectionMatrix();
+  if (main) {
+    mainViewProjection_ = main->viewProjectionMatrix();
+    mainView_ = main->viewMatrix();
+  }
 
   if (cameras.empty()) {
     // A level without a camera still shows something: a view from above
@@ -342,7 +345,7 @@ void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, cons
   glDisable(GL_BLEND);
   DrawMeshes(viewProjection);
   glDisable(GL_CULL_FACE);
-  DrawParticles(scene, view, viewProjection);
+  DrawParticles(scene, view, viewProjection, false);
   if (camera) camera->RunPostRender();
   DrawLines(viewProjection);
 }
@@ -503,7 +506,14 @@ void GlRenderer::DrawMeshes(const Mat4& viewProjection) {
   glBindVertexArray(0);
 }
 
-void GlRenderer::DrawParticles(Scene& scene, const Mat4& view, const Mat4& viewProjection) {
+void GlRenderer::DrawOverlayParticles(Scene& scene) {
+  if (released_ || !hasMainCamera_) return;
+  glDisable(GL_DEPTH_TEST);
+  DrawParticles(scene, mainView_, mainViewProjection_, true);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::DrawParticles(Scene& scene, const Mat4& view, const Mat4& viewProjection, bool overUi) {
   ParticleSimulation* sim = scene.GetSystem<ParticleSimulation>();
   if (!sim) return;
   Mat4 inverseView = glm::inverse(view);
@@ -518,7 +528,7 @@ void GlRenderer::DrawParticles(Scene& scene, const Mat4& view, const Mat4& viewP
   glDepthMask(GL_FALSE);
   glBindVertexArray(particleVao_);
   for (ParticleSystem* ps : sim->Systems()) {
-    if (ps->particles().empty()) continue;
+    if (ps->particles().empty() || ps->drawOverUi != overUi) continue;
     instances.clear();
     Vec4 tint = ps->material ? ps->material->color() : Vec4(1.0f);
     for (const Particle& p : ps->particles()) instances.push_back({Vec4(ps->WorldPosition(p), p.size), p.color * tint});

@@ -52,6 +52,10 @@ class GlRenderer {
   const Mat4& mainViewProjection() const { return mainViewProjection_; }
   bool hasMainCamera() const { return hasMainCamera_; }
 
+  // The particle effects marked drawOverUi, seen by the main camera, over
+  // whatever was drawn last (the interface).
+  void DrawOverlayParticles(Scene& scene);
+
   // Alpha-blended triangles with one texture (nullptr: white).
   void DrawUi(const std::vector<UiDrawVertex>& triangles, const TexturePtr& texture, const Mat4& mvp, bool depthTest);
 
@@ -80,7 +84,7 @@ class GlRenderer {
   void DrawMeshes(const Mat4& viewProjection);
   void DrawInstanced(const MeshDrawList::Batch& batch, const std::vector<Mat4>& models);
   Mat4 ShadowBox(const Sun& sun, const Mat4& view) const;
-  void DrawParticles(Scene& scene, const Mat4& view, const Mat4& viewProjection);
+  void DrawParticles(Scene& scene, const Mat4& view, const Mat4& viewProjection, bool overUi);
   void DrawLines(const Mat4& viewProjection);
   Sun SetLights(Scene& scene, const Sky* sky);
   void DrawSky(const Sky& sky, const Mat4& viewProjection, const Vec3& eye);
@@ -102,6 +106,7 @@ class GlRenderer {
   MeshDrawList drawList_;
   TexturePtr white_;
   Mat4 mainViewProjection_{1.0f};
+  Mat4 mainView_{1.0f};
   Vec2 viewport_{1.0f};
   bool hasMainCamera_ = false;
   bool warnedNoCamera_ = false;

@@ -212,6 +212,7 @@ BOTFORGE_REGISTER_COMPONENT(ParticleSystem, Field("duration", &ParticleSystem::d
                             Field("collisionEnabled", &ParticleSystem::collisionEnabled),
                             Field("collidesWith", &ParticleSystem::collidesWith),
                             Field("collideWithTriggers", &ParticleSystem::collideWithTriggers),
+                            Field("drawOverUi", &ParticleSystem::drawOverUi),
                             Field("collisionRadius", &ParticleSystem::collisionRadius),
                             Field("bounce", &ParticleSystem::bounce), Field("lifetimeLoss", &ParticleSystem::lifetimeLoss),
                             Field("material", &ParticleSystem::material));

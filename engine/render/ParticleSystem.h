@@ -75,6 +75,8 @@ class ParticleSystem : public Component {
   bool collisionEnabled = false;
   std::vector<std::string> collidesWith;  // layer names; empty = all layers
   bool collideWithTriggers = false;
+  // Drawn after the interface, over it (level-end confetti over the win panel).
+  bool drawOverUi = false;
   float collisionRadius = 0.05f;
   float bounce = 0.0f;
   float lifetimeLoss = 1.0f;  // fraction of the lifetime lost per hit; 1 kills

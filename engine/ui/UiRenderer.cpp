@@ -4,6 +4,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Billboard.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontAtlas.h"
@@ -53,12 +54,19 @@ void UiRenderer::Render(Scene& scene) {
     (c->renderMode == Canvas::RenderMode::WorldSpace ? world : screen).push_back(c);
   }
   if (renderer_->hasMainCamera())
-    for (Canvas* c : world) DrawCanvas(*c, renderer_->mainViewProjection() * c->transform().localToWorldMatrix(), true);
+    for (Canvas* c : world) {
+      // A billboard label faces the camera at draw time and may stay on top.
+      Billboard* billboard = c->gameObject().GetComponent<Billboard>();
+      if (billboard && billboard->isActiveAndEnabled()) billboard->Face();
+      const bool onTop = billboard && billboard->isActiveAndEnabled() && billboard->onTop;
+      DrawCanvas(*c, renderer_->mainViewProjection() * c->transform().localToWorldMatrix(), !onTop);
+    }
   std::stable_sort(screen.begin(), screen.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   const Vec2 px = Camera::screenSize();
   for (Canvas* c : screen)
     DrawCanvas(*c, glm::scale(glm::ortho(0.0f, px.x, 0.0f, px.y, -1.0f, 1.0f), Vec3(c->scaleFactor(), c->scaleFactor(), 1.0f)),
                false);
+  renderer_->DrawOverlayParticles(scene);
 }
 
 void UiRenderer::DrawCanvas(Canvas& canvas, const Mat4& mvp, bool depthTest) {

@@ -1,0 +1,21 @@
+// Billboard: turns its object to face the main camera every frame (after the
+// updates, so it follows the camera's last move), keeping the labels over
+// machines and stockpiles readable from any view. With onTop, a world canvas
+// on the object is drawn over the scene instead of hidden by what stands in
+// front of it (the ore piled on a stockpile, a machine's roof).
+#pragma once
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Billboard : public Component {
+ public:
+  // Authored.
+  bool onTop = true;
+
+  void LateUpdate() override;
+  // Faces the scene's main camera now (also before the first frame).
+  void Face();
+};
+
+}  // namespace engine
