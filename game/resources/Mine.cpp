@@ -61,6 +61,13 @@ void Mine::Dig() {
   }
 }
 
+// A rock switched off while dug (a pooled rock given back) reports no trigger
+// exit, so it releases the player digging it itself.
+void Mine::OnDisable() {
+  PlayerController* player = playerController.Get();
+  if (player && player->_mine == this) player->ExitMine();
+}
+
 void Mine::ShakeAndShrink() {
   engine::GameObject* mesh = meshObject.Get();
   if (!mesh) return;

@@ -26,6 +26,7 @@ class Mine : public engine::Component {
   engine::Ref<engine::GameObject> meshObject;
 
   void Dig();
+  void OnDisable() override;
 
   static constexpr float kShrinkFraction = 0.175f;
 

@@ -154,6 +154,25 @@ TEST(Mining, LeavingKeepsTheMineAndComingBackResumes) {
   EXPECT_EQ(world.stack->collectedObjects.size(), 3u);
 }
 
+TEST(Mining, ARockSwitchedOffWhileDugReleasesThePlayerAndNoOtherRock) {
+  MiningWorld world;
+  Mine* pooled = world.MakeMine(8);
+  Mine* other = world.MakeMine(8);
+  world.Enter(*pooled);
+  world.player->Mining();
+  pooled->gameObject().SetActive(false);
+  EXPECT_FALSE(world.player->_mine);
+  EXPECT_FALSE(world.animator->GetBool("isMining"));
+  world.player->Mining();
+  EXPECT_EQ(pooled->health, 7) << "nothing more is dug from a rock that is gone";
+
+  world.Enter(*other);
+  pooled->gameObject().SetActive(true);
+  pooled->gameObject().SetActive(false);
+  EXPECT_EQ(world.player->_mine.Get(), other) << "only the rock being dug lets go";
+  EXPECT_TRUE(world.animator->GetBool("isMining"));
+}
+
 TEST(Mining, AFullStackLeavesTheOreLyingAtTheSpawnPoint) {
   MiningWorld world(0);
   Mine* mine = world.MakeMine(2);
