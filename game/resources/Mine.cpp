@@ -61,6 +61,17 @@ void Mine::Dig() {
   }
 }
 
+void Mine::Awake() {
+  authoredHealth = health;
+  if (engine::GameObject* mesh = meshObject.Get()) authoredMeshScale = mesh->transform().localScale();
+}
+
+// A rock given back to its pool half dug comes out again whole.
+void Mine::OnEnable() {
+  health = authoredHealth;
+  if (engine::GameObject* mesh = meshObject.Get()) mesh->transform().SetLocalScale(authoredMeshScale);
+}
+
 // A rock switched off while dug (a pooled rock given back) reports no trigger
 // exit, so it releases the player digging it itself.
 void Mine::OnDisable() {

@@ -26,6 +26,8 @@ class Mine : public engine::Component {
   engine::Ref<engine::GameObject> meshObject;
 
   void Dig();
+  void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
 
   static constexpr float kShrinkFraction = 0.175f;
@@ -35,4 +37,7 @@ class Mine : public engine::Component {
   void ShakeAndShrink();
 
   bool _isVibrating = false;
+  // As authored, for a rock that comes back out of a pool.
+  int authoredHealth = 0;
+  engine::Vec3 authoredMeshScale{1.0f};
 };

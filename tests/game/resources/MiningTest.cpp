@@ -33,7 +33,9 @@ struct MiningWorld : EconomyWorld {
     Step();
   }
 
+  // Built in one batch, as a level builds it: fields are set before the rock wakes.
   Mine* MakeMine(int health) {
+    scene.BeginBatch();
     engine::GameObject* rock = scene.CreateObject("Rock");
     rock->transform().SetPosition({-5.0f, 0.0f, 0.0f});
     rock->AddComponent<engine::BoxCollider>()->isTrigger = true;
@@ -55,6 +57,7 @@ struct MiningWorld : EconomyWorld {
     for (auto* effect : {mine->ParticleOne.Get(), mine->ParticleTwo.Get()}) effect->playOnAwake = false;
     mine->MineSource = rock->AddComponent<engine::AudioSource>();
     mine->MineSource->clip = std::make_shared<engine::AudioClip>("dig", std::vector<int16_t>(4410, 0));
+    scene.EndBatch();
     return mine;
   }
 
@@ -154,7 +157,7 @@ TEST(Mining, LeavingKeepsTheMineAndComingBackResumes) {
   EXPECT_EQ(world.stack->collectedObjects.size(), 3u);
 }
 
-TEST(Mining, ARockSwitchedOffWhileDugReleasesThePlayerAndNoOtherRock) {
+TEST(Mining, ARockSwitchedOffWhileDugReleasesThePlayerAndComesBackWhole) {
   MiningWorld world;
   Mine* pooled = world.MakeMine(8);
   Mine* other = world.MakeMine(8);
@@ -165,6 +168,12 @@ TEST(Mining, ARockSwitchedOffWhileDugReleasesThePlayerAndNoOtherRock) {
   EXPECT_FALSE(world.animator->GetBool("isMining"));
   world.player->Mining();
   EXPECT_EQ(pooled->health, 7) << "nothing more is dug from a rock that is gone";
+
+  world.Run(0.5f);  // the shrink has played
+  pooled->gameObject().SetActive(true);
+  EXPECT_EQ(pooled->health, 8) << "back out of the pool, whole";
+  EXPECT_EQ(pooled->meshObject->transform().localScale(), engine::Vec3(1.0f));
+  pooled->gameObject().SetActive(false);
 
   world.Enter(*other);
   pooled->gameObject().SetActive(true);
