@@ -209,16 +209,15 @@ void Scene::FlushDestroys() {
   }
   bool any = false;
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    std::vector<Ref<GameObject>> objects;
-    objects.swap(destroyQueue_);
-    for (auto& ref : objects)
+    flushingObjects_.swap(destroyQueue_);
+    for (auto& ref : flushingObjects_)
       if (GameObject* o = ref.Get(); o && !o->destroyRequested_) {
         DestroyNow(*o);
         any = true;
       }
-    std::vector<Ref<Component>> components;
-    components.swap(componentDestroyQueue_);
-    for (auto& ref : components) {
+    flushingObjects_.clear();
+    flushingComponents_.swap(componentDestroyQueue_);
+    for (auto& ref : flushingComponents_) {
       Component* c = ref.Get();
       if (!c || c->destroyRequested_) continue;
       c->destroyRequested_ = true;
@@ -228,13 +227,16 @@ void Scene::FlushDestroys() {
       for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->ComponentDestroyed(*c);
       any = true;
     }
+    flushingComponents_.clear();
   }
   if (any || listsDirty_) CompactLists();
 }
 
 void Scene::DestroyNow(GameObject& root) {
-  std::vector<GameObject*> subtree;
-  std::vector<GameObject*> stack{&root};
+  std::vector<GameObject*>& subtree = subtree_;
+  std::vector<GameObject*>& stack = subtreeStack_;
+  subtree.clear();
+  stack.assign(1, &root);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();

@@ -148,6 +148,11 @@ class Scene {
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
+  // Scratch of the destroy flush, kept so that a destroy costs no heap
+  // allocation once warm (the flush is never re-entered: hooks only queue).
+  std::vector<Ref<GameObject>> flushingObjects_;
+  std::vector<Ref<Component>> flushingComponents_;
+  std::vector<GameObject*> subtree_, subtreeStack_;
   std::vector<SystemEntry> systems_;
   int batchDepth_ = 0;
   bool listsDirty_ = false;
