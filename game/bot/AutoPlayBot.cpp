@@ -11,11 +11,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/campaign/BaseDefanceManager.h"
+#include "game/campaign/Chest.h"
 #include "game/combat/EnemyAIManager.h"
 #include "game/resources/PlayerController.h"
 #include "game/campaign/EnemyBuildManager.h"
 #include "game/campaign/SelectToAttackTheBuild.h"
 #include "game/production/MergeMachineController.h"
+#include "game/production/OpenMachine.h"
 #include "game/resources/CollectArea.h"
 #include "game/resources/CollectManager.h"
 #include "game/resources/DropArea.h"
@@ -52,23 +54,28 @@ bool BuildingHasDefenders(const EnemyBuildManager& building) {
   return false;
 }
 
-// The screen pixel at the centre of the first shown control that loads the
-// next level, as the last layout drew it; false when none is shown.
-bool NextLevelControlOnScreen(engine::Scene& scene, engine::Vec2& pixel) {
+// The screen pixel at the centre of a shown control, as the last layout drew
+// it; false when it is hidden or not on a screen canvas.
+bool ControlOnScreen(engine::Scene& scene, const engine::Button& button, engine::Vec2& pixel) {
+  if (!button.isActiveAndEnabled() || !button.interactable) return false;
+  auto* rect = button.gameObject().GetComponent<engine::RectTransform>();
+  if (!rect) return false;
   if (auto* ui = scene.GetSystem<engine::UiSystem>()) ui->Layout();
+  engine::Canvas* root = nullptr;
+  for (auto* t = &button.transform(); t; t = t->parent())
+    if (auto* canvas = t->gameObject().GetComponent<engine::Canvas>()) root = canvas;
+  if (!root || root->renderMode != engine::Canvas::RenderMode::ScreenSpace) return false;
+  engine::Vec4 centre = rect->canvasMatrix() * engine::Vec4(rect->rect().center(), 0.0f, 1.0f);
+  pixel = engine::Vec2(centre) * root->scaleFactor();
+  return true;
+}
+
+// The first shown control that loads the next level, on the screen.
+bool NextLevelControlOnScreen(engine::Scene& scene, engine::Vec2& pixel) {
   for (engine::Button* button : scene.FindObjectsOfType<engine::Button>()) {
-    if (!button->isActiveAndEnabled() || !button->interactable) continue;
     bool loadsNext = false;
     for (auto& binding : button->onClick) loadsNext = loadsNext || binding.operation == "NextSceneBut";
-    auto* rect = button->gameObject().GetComponent<engine::RectTransform>();
-    if (!loadsNext || !rect) continue;
-    engine::Canvas* root = nullptr;
-    for (auto* t = &button->transform(); t; t = t->parent())
-      if (auto* canvas = t->gameObject().GetComponent<engine::Canvas>()) root = canvas;
-    if (!root || root->renderMode != engine::Canvas::RenderMode::ScreenSpace) continue;
-    engine::Vec4 centre = rect->canvasMatrix() * engine::Vec4(rect->rect().center(), 0.0f, 1.0f);
-    pixel = engine::Vec2(centre) * root->scaleFactor();
-    return true;
+    if (loadsNext && ControlOnScreen(scene, *button, pixel)) return true;
   }
   return false;
 }
@@ -96,6 +103,8 @@ bool AutoPlayBot::ChooseTarget(const CollectManager& carrier, Vec3& target, floa
   const Load load = ReadLoad(carrier);
   Goal goal;
   Errand errand = OrderTheAttack(load, goal);
+  if (errand == Errand::Skip) errand = OpenAChest(load, goal);
+  if (errand == Errand::Skip) errand = Unlock(load, goal);
   if (errand == Errand::Skip) errand = DeliverOre(load, false, goal);
   if (errand == Errand::Skip) errand = DeliverIngots(carrier, load, false, goal);
   if (errand == Errand::Skip) errand = TakeIngots(load, goal);
@@ -107,6 +116,22 @@ bool AutoPlayBot::ChooseTarget(const CollectManager& carrier, Vec3& target, floa
   target = goal.target;
   arriveRadius = goal.arriveRadius;
   return true;
+}
+
+AutoPlayBot::Errand AutoPlayBot::OpenAChest(const Load& load, Goal& goal) const {
+  auto chests = ChestsToOpen();
+  auto* chest = Nearest(chests, load.at, [](Chest&) { return true; });
+  if (!chest) return Errand::Skip;
+  goal = {chest->transform().position(), 0.4f};
+  return Errand::Go;
+}
+
+AutoPlayBot::Errand AutoPlayBot::Unlock(const Load& load, Goal& goal) const {
+  auto stations = scene_.FindObjectsOfType<OpenMachine>();
+  auto* station = Nearest(stations, load.at, [](OpenMachine& s) { return static_cast<bool>(s.openObject); });
+  if (!station) return Errand::Skip;
+  goal = {station->transform().position(), 0.4f};
+  return Errand::Go;
 }
 
 AutoPlayBot::Errand AutoPlayBot::OrderTheAttack(const Load& load, Goal& goal) const {
@@ -203,21 +228,54 @@ AutoPlayBot::Errand AutoPlayBot::TakeMinedOre(const Load& load, Goal& goal) cons
 }
 
 bool AutoPlayBot::PlayOnAfterWinning(double now, std::vector<engine::InputEvent>& out) {
-  using Type = engine::InputEvent::Type;
   BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get();
   if (!army || !army->GameOverEffect) return false;
-  if (fingerDown_) {
+  if (!ChestsToOpen().empty()) return false;  // the rewards first
+  engine::Vec2 pixel;
+  if (fingerDown_ || (now >= nextTapTime_ && NextLevelControlOnScreen(scene_, pixel))) Tap(pixel, now, out);
+  return true;
+}
+
+void AutoPlayBot::Tap(const engine::Vec2& pixel, double now, std::vector<engine::InputEvent>& out) {
+  using Type = engine::InputEvent::Type;
+  if (fingerDown_) {  // the steering finger lifts first, a frame before the tap
     out.push_back({Type::TouchUp, 0, engine::Key::None, kFingerHome});
     fingerDown_ = false;
-    return true;
+    return;
   }
-  engine::Vec2 pixel;
-  if (now < nextTapTime_ || !NextLevelControlOnScreen(scene_, pixel)) return true;
   // Down and up together: the input state reports them over two frames, a tap.
   out.push_back({Type::TouchDown, 0, engine::Key::None, pixel});
   out.push_back({Type::TouchUp, 0, engine::Key::None, pixel});
   nextTapTime_ = now + kTapRetrySeconds;
-  return true;
+}
+
+bool AutoPlayBot::Opened(const Chest& chest) const {
+  return std::any_of(openedChests_.begin(), openedChests_.end(), [&](const engine::Ref<Chest>& c) { return c.Get() == &chest; });
+}
+
+std::vector<Chest*> AutoPlayBot::ChestsToOpen() const {
+  std::vector<Chest*> chests = scene_.FindObjectsOfType<Chest>();
+  std::erase_if(chests, [this](Chest* c) { return Opened(*c) || c->chestUiElements.empty(); });
+  return chests;
+}
+
+bool AutoPlayBot::TapChestOpen(double now, std::vector<engine::InputEvent>& out) {
+  for (Chest* chest : scene_.FindObjectsOfType<Chest>()) {
+    const engine::GameObject* panel = chest->randomChestUi.Get();
+    engine::Button* open = chest->openButton.Get();
+    if (!panel || !panel->activeInHierarchy() || !open) continue;
+    if (!open->interactable) {  // the lottery runs: stand still until it gives its gifts
+      if (!Opened(*chest)) openedChests_.emplace_back(chest);
+      if (fingerDown_) out.push_back({engine::InputEvent::Type::TouchUp, 0, engine::Key::None, kFingerHome});
+      fingerDown_ = false;
+      return true;
+    }
+    if (Opened(*chest)) continue;
+    engine::Vec2 pixel;
+    if (fingerDown_ || (now >= nextTapTime_ && ControlOnScreen(scene_, *open, pixel))) Tap(pixel, now, out);
+    return true;
+  }
+  return false;
 }
 
 engine::Vec2 AutoPlayBot::SteerDirection(const Vec3& at, const Vec3& target, double now) {
@@ -239,7 +297,7 @@ engine::Vec2 AutoPlayBot::SteerDirection(const Vec3& at, const Vec3& target, dou
 
 void AutoPlayBot::Pump(double unscaledTime, std::vector<engine::InputEvent>& out) {
   using Type = engine::InputEvent::Type;
-  if (PlayOnAfterWinning(unscaledTime, out)) return;
+  if (TapChestOpen(unscaledTime, out) || PlayOnAfterWinning(unscaledTime, out)) return;
   Vec3 target;
   float radius = 0.0f;
   CollectManager* carrier = scene_.FindObjectOfType<CollectManager>();

@@ -6,15 +6,19 @@
 // Errands, first that applies wins (one small function each):
 //   1. enough soldiers wait at their posts and a building still has
 //      defenders: stand on that building's attack station;
-//   2. carrying raw ore: walk into a furnace input area that takes it;
-//   3. carrying ingots and none left to take: drop them on the assembly
+//   2. a seized building's reward chest not yet opened: stand in it and,
+//      when its panel shows, tap the panel's Open control;
+//   3. an unlock station shows: stand on it;
+//   4. carrying raw ore: walk into a furnace input area that takes it;
+//   5. carrying ingots and none left to take: drop them on the assembly
 //      machine's input stockpile of their kind;
-//   4. an output stockpile holds ingots and the stack has room: take them;
-//   5. otherwise dig at the nearest mine that still has ore, or take raw
+//   6. an output stockpile holds ingots and the stack has room: take them;
+//   7. otherwise dig at the nearest mine that still has ore, or take raw
 //      ore from an automatic miner's pile once the rocks are used up;
-//   6. nothing left to dig or take: deliver what is carried.
-// Once the level is won it lifts the finger and taps the level-end screen's
-// control, so an autoplayed campaign plays on from level to level.
+//   8. nothing left to dig or take: deliver what is carried.
+// Once the level is won and every chest is opened, it lifts the finger and
+// taps the level-end screen's control, so an autoplayed campaign plays on
+// from level to level.
 #pragma once
 #include <vector>
 
@@ -28,6 +32,7 @@ class GameObject;
 class Scene;
 }  // namespace engine
 
+class Chest;
 class CollectManager;
 
 class AutoPlayBot final : public engine::InputSource {
@@ -67,6 +72,8 @@ class AutoPlayBot final : public engine::InputSource {
   static Load ReadLoad(const CollectManager& carrier);
 
   Errand OrderTheAttack(const Load& load, Goal& goal) const;
+  Errand OpenAChest(const Load& load, Goal& goal) const;
+  Errand Unlock(const Load& load, Goal& goal) const;
   Errand DeliverOre(const Load& load, bool anyAmount, Goal& goal) const;
   Errand DeliverIngots(const CollectManager& carrier, const Load& load, bool anyAmount, Goal& goal) const;
   Errand TakeIngots(const Load& load, Goal& goal) const;
@@ -77,6 +84,15 @@ class AutoPlayBot final : public engine::InputSource {
   // After a win: lifts the steering finger, then taps the control that loads
   // the next level. False while the level is still being played.
   bool PlayOnAfterWinning(double now, std::vector<engine::InputEvent>& out);
+  // In a chest whose panel shows: lifts the finger and taps the Open control;
+  // a chest whose lottery runs counts as opened. True while it deals with one.
+  bool TapChestOpen(double now, std::vector<engine::InputEvent>& out);
+  bool Opened(const Chest& chest) const;
+  // The shown chests the bot has not opened yet.
+  std::vector<Chest*> ChestsToOpen() const;
+  // Lifts the finger (if down) and taps the control at pixel; retried after
+  // kTapRetrySeconds when nothing came of it.
+  void Tap(const engine::Vec2& pixel, double now, std::vector<engine::InputEvent>& out);
 
   // Steering toward the target, or sideways for a while after getting stuck
   // against a machine in the way.
@@ -89,4 +105,5 @@ class AutoPlayBot final : public engine::InputSource {
   double detourUntil_ = -1.0;
   float detourSide_ = 1.0f;
   double nextTapTime_ = 0.0;
+  std::vector<engine::Ref<Chest>> openedChests_;
 };

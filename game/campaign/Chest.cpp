@@ -3,6 +3,7 @@
 #include "engine/reflect/ComponentRegistry.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Scene.h"
+#include "engine/trace/Trace.h"
 
 BOTFORGE_REGISTER_COMPONENT(Chest, engine::Field("processBar", &Chest::processBar),
                             engine::Field("chestImage", &Chest::chestImage),
@@ -97,6 +98,7 @@ void Chest::CreateGifts() {
   if (!point || k < 0 || static_cast<size_t>(k) >= chestUiElements.size()) return;
   const ChestUiElement& winner = chestUiElements[static_cast<size_t>(k)];
   if (!winner.chestGift) return;
+  engine::Trace::Event("chest_paid_out", {{"object", gameObject().IdInScene()}, {"gifts", winner.count}});
   const engine::Vec3 base = point->transform().position();
   const engine::Quat rotation = point->transform().rotation();
   for (int i = 0; i < winner.count; ++i)

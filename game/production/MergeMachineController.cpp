@@ -8,6 +8,7 @@
 #include "engine/level/LevelCheck.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "engine/trace/Trace.h"
 #include "engine/tween/Tweens.h"
 #include "game/combat/BodyPartManager.h"
 #include "game/core/MadeMatirialList.h"
@@ -205,6 +206,7 @@ void MergeMachineController::CreateRobot() {
     robot = scene().Instantiate(*robotPrefab, spawn->transform().position(), spawn->transform().rotation());
   else
     robot = scene().Instantiate(*robotPrefab);
+  if (robot) engine::Trace::Event("robot_made", {{"object", gameObject().IdInScene()}, {"robot", robot->IdInScene()}});
   // One list for every part: what any lost part gives back.
   const MadeMatirialList madeOf(std::move(recipe));
   if (BodyPartManager* parts = robot ? robot->GetComponent<BodyPartManager>() : nullptr)

@@ -30,7 +30,7 @@ size_t Find(const std::vector<Json>& events, const std::string& name, size_t fro
 
 TEST(Trace, TheCombatLevelIsLoadedFoughtWonAndLeftInOrderWithTheirTimes) {
   const auto file = std::filesystem::temp_directory_path() / ("botforge-trace-" + std::to_string(::getpid()) + ".jsonl");
-  test::Outcome run = test::RunBotforge("--headless --autoplay --seconds 25 --level content/levels/combat.json --trace " +
+  test::Outcome run = test::RunBotforge("--headless --autoplay --seconds 35 --level content/levels/combat.json --trace " +
                                         file.string());
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const std::vector<Json> events = ReadTrace(file);

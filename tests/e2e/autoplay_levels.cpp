@@ -1,9 +1,14 @@
 // The built-in bot plays real levels headless through the input path: it
 // digs, smelts and carries ingots home on the economy level, sends the army
 // and wins on the combat level, and plays the first level from ore to
-// conquest, building the army at the assembly machine. After a win it taps
-// the level-end control, so the campaign goes on.
+// conquest: it unlocks the assembly machine, which builds the army, and opens
+// the seized buildings' chests. After a win it taps the level-end control, so
+// the campaign goes on.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -68,6 +73,9 @@ TEST(Autoplay, TheMachineBuildsTheFirstSoldierFromOreTheBotDugAndSmelted) {
   const Json dump = Autoplay("0", 100.0);
   ASSERT_TRUE(dump.contains("objects"));
   ASSERT_EQ(dump["buildIndex"], 0);
+  EXPECT_EQ(test::FindObject(dump, "unlockAssembly"), nullptr) << "the bot stood on the unlock station";
+  ASSERT_NE(test::FindObject(dump, "assembly"), nullptr);
+  EXPECT_EQ((*test::FindObject(dump, "assembly"))["activeSelf"], true) << "which revealed the machine";
   const Json* machine = Component(dump, "assembly", "MergeMachineController");
   ASSERT_NE(machine, nullptr);
   EXPECT_EQ(machine->at("fields")["firstSoldierSpawned"], true);
@@ -82,12 +90,54 @@ TEST(Autoplay, TheMachineBuildsTheFirstSoldierFromOreTheBotDugAndSmelted) {
       << "the soldier stands at its post";
 }
 
+std::vector<Json> Trace(const std::string& arguments) {
+  const auto file = std::filesystem::temp_directory_path() / ("botforge-autoplay-" + std::to_string(::getpid()) + ".jsonl");
+  test::Outcome run = test::RunBotforge(arguments + " --trace " + file.string());
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  std::vector<Json> events;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) events.push_back(Json::parse(line));
+  std::filesystem::remove(file);
+  return events;
+}
+
+// The objects named by the events of the name, in order.
+std::vector<std::string> Named(const std::vector<Json>& events, const std::string& event) {
+  std::vector<std::string> objects;
+  for (const Json& e : events)
+    if (e["event"] == event) objects.push_back(e["object"]);
+  return objects;
+}
+
 // Only the level-end control loads a level, and it shows once the level is
-// won; the level places no soldier, so the machine's army won it.
-TEST(Autoplay, PlaysTheFirstLevelFromOreToConquestAndTapsOnToTheNext) {
-  const Json dump = Autoplay("0", 300.0);
-  ASSERT_TRUE(dump.contains("objects"));
-  EXPECT_EQ(dump["buildIndex"], 1);
+// won; the level places no soldier, so the machine's army won it. Before
+// moving on the bot opened each seized building's chest by its Open control.
+TEST(Autoplay, PlaysTheFirstLevelFromOreToConquestOpensTheChestsAndTapsOnToTheNext) {
+  const std::vector<Json> events = Trace("--headless --autoplay --seconds 300 --level 0");
+  ASSERT_FALSE(events.empty());
+  EXPECT_GE(Named(events, "robot_made").size(), 2u);
+  const std::vector<std::string> seized = Named(events, "building_seized");
+  ASSERT_EQ(seized.size(), 2u);
+  std::vector<std::string> opened, paid;
+  for (const std::string& b : Named(events, "button_pressed"))
+    if (b.ends_with("/chest/openButton")) opened.push_back(b.substr(0, b.find('/')));
+  for (const std::string& c : Named(events, "chest_paid_out")) paid.push_back(c.substr(0, c.find('/')));
+  std::sort(opened.begin(), opened.end());
+  std::sort(paid.begin(), paid.end());
+  const std::vector<std::string> buildings{"buildingFar", "buildingNear"};
+  EXPECT_EQ(opened, buildings) << "each seized building's chest opened through its control";
+  EXPECT_EQ(paid, buildings) << "and each paid out";
+  auto at = [&events](const std::string& event, const std::string& object = "") {
+    return std::find_if(events.begin(), events.end(), [&](const Json& e) {
+             return e["event"] == event && (object.empty() || e["object"] == object);
+           }) - events.begin();
+  };
+  const auto won = at("level_won"), left = at("level_left"), lastPaid = at("chest_paid_out", "buildingFar/chest");
+  ASSERT_LT(left, static_cast<long>(events.size()));
+  EXPECT_LT(won, left);
+  EXPECT_LT(lastPaid, left) << "the outpost is left only after its last chest paid out";
+  EXPECT_EQ(events[static_cast<size_t>(left) + 1]["event"], "level_loaded");
+  EXPECT_EQ(events[static_cast<size_t>(left) + 1]["buildIndex"], 1);
 }
 
 // After the last level of the scene list the campaign starts over from the first.
@@ -97,7 +147,7 @@ TEST(Autoplay, WinsTheCombatLevelAndTapsOnToTheLevelAfterIt) {
   for (size_t i = 0; i < levels.size(); ++i)
     if (levels[i] == "levels/combat.json") here = static_cast<int>(i);
   ASSERT_GE(here, 0);
-  const Json dump = Autoplay("content/levels/combat.json", 25.0);
+  const Json dump = Autoplay("content/levels/combat.json", 35.0);  // won, chests opened, moved on
   ASSERT_TRUE(dump.contains("objects"));
   EXPECT_EQ(dump["buildIndex"], (here + 1) % static_cast<int>(levels.size()))
       << "the army command ended the level and the bot tapped its control";
