@@ -70,6 +70,9 @@ class Build {
     ids_[id] = object;
     if (outer_)
       outer_->Register(prefix_ + id, object);
+    else if (IsTemplate())
+      // Every copy of a template carries its ids: the serial tells them apart.
+      object->SetLevelId(id + "#" + std::to_string(object->serial()));
     else
       object->SetLevelId(id);
   }

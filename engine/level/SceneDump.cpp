@@ -18,7 +18,6 @@ class DumpContext final : public ReferenceContext {
 
 Json Vector(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 
-std::string NameOf(const GameObject& o) { return o.levelId().empty() ? o.name() : o.levelId(); }
 
 Json DumpComponent(const Component& c, const DumpContext& context) {
   Json out{{"type", ComponentTypeName(c)}, {"enabled", c.enabled()}};
@@ -27,6 +26,9 @@ Json DumpComponent(const Component& c, const DumpContext& context) {
   if (type)
     for (auto& f : type->fields) f.write(c, fields[f.name], context);
   out["fields"] = std::move(fields);
+  Json state = Json::object();
+  c.DumpState(state);
+  if (!state.empty()) out["state"] = std::move(state);
   return out;
 }
 
@@ -39,9 +41,9 @@ Json SceneDump::Dump(const Scene& scene) {
     const GameObject& o = *owned;
     if (o.destroyed()) continue;
     const Transform& t = o.transform();
-    Json entry{{"id", o.levelId()},
+    Json entry{{"id", o.IdInScene()},
                {"name", o.name()},
-               {"parent", t.parent() ? Json(NameOf(t.parent()->gameObject())) : Json(nullptr)},
+               {"parent", t.parent() ? Json(t.parent()->gameObject().IdInScene()) : Json(nullptr)},
                {"layer", o.layer()},
                {"tag", o.tag()},
                {"activeSelf", o.activeSelf()},

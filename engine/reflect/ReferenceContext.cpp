@@ -44,7 +44,7 @@ Json ReferenceContext::WriteAsset(const void* asset) const {
 
 Json ReferenceContext::WriteObject(const GameObject* object) const {
   if (!object) return nullptr;
-  return Json{{"ref", object->levelId().empty() ? object->name() : object->levelId()}};
+  return Json{{"ref", object->IdInScene()}};
 }
 
 }  // namespace engine

@@ -163,6 +163,19 @@ uint64_t Bits(float f) {
 uint64_t HashText(const std::string& s) { return std::hash<std::string>{}(s); }
 }  // namespace
 
+Json Material::StateJson() const {
+  auto vec = [](const auto& v) {
+    Json out = Json::array();
+    for (int i = 0; i < v.length(); ++i) out.push_back(v[i]);
+    return out;
+  };
+  Json out{{"name", name_}, {"shader", shader_}, {"mainTextureOffset", vec(mainTextureOffset_)},
+           {"mainTextureScale", vec(mainTextureScale_)}, {"colors", Json::object()}, {"floats", Json::object()}};
+  for (auto& [key, colour] : colors_) out["colors"][key] = vec(colour);
+  for (auto& [key, value] : floats_) out["floats"][key] = value;
+  return out;
+}
+
 uint64_t Material::contentHash() const {
   if (hashedVersion_ == version_) return hash_;
   uint64_t h = HashText(shader_);

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/math/Math.h"
 #include "engine/render/Texture.h"
 
@@ -69,6 +71,9 @@ class Material {
   // Equal for materials that draw the same (the renderer batches copies that
   // have not diverged, such as the parts of two healthy robots).
   uint64_t contentHash() const;
+  // What the material looks like now, for dumps: shader, colours, floats
+  // (dissolve among them), texture offset and scale.
+  nlohmann::json StateJson() const;
 
   // The shared material content/materials/<name>.json (cached), or a clear
   // error: nullptr with the reason in error.

@@ -13,6 +13,13 @@ void MeshRenderer::MakeOwnCopies() {
   ownCopies_ = true;
 }
 
+void MeshRenderer::DumpState(nlohmann::json& state) const {
+  if (!ownCopies_) return;
+  nlohmann::json list = nlohmann::json::array();
+  for (const MaterialPtr& m : own_) list.push_back(m ? m->StateJson() : nlohmann::json(nullptr));
+  state["materials"] = std::move(list);
+}
+
 Material& MeshRenderer::material() {
   MakeOwnCopies();
   if (own_.empty()) own_.push_back(std::make_shared<Material>());

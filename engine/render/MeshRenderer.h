@@ -41,6 +41,9 @@ class MeshRenderer : public Component {
   }
   bool hasOwnMaterials() const { return ownCopies_; }
 
+  // The own copies as they look now (changed in play), under "materials".
+  void DumpState(nlohmann::json& state) const override;
+
  private:
   void MakeOwnCopies();
   std::vector<MaterialPtr> own_;

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/scene/Object.h"
 #include "engine/scene/Ref.h"
 
@@ -62,6 +64,9 @@ class Component : public Object {
   virtual void OnParticleCollision(GameObject& /*other*/) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Run-time state the dump shows beside the registered fields (materials
+  // changed in play, lists filled in play); adds nothing by default.
+  virtual void DumpState(nlohmann::json& /*state*/) const {}
 
   uint64_t serial() const { return serial_; }
 

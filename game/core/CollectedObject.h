@@ -2,6 +2,9 @@
 // area takes over the very record from the carried list.
 #pragma once
 #include <memory>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
@@ -19,3 +22,15 @@ struct CollectedObject {
 };
 
 using CollectedObjectPtr = std::shared_ptr<CollectedObject>;
+
+// A list of records as dumps show it: each object's id and kind, bottom first.
+inline nlohmann::json DumpRecords(const std::vector<CollectedObjectPtr>& records) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const CollectedObjectPtr& r : records) {
+    if (!r) continue;
+    const engine::GameObject* object = r->collectedObject.Get();
+    out.push_back({{"object", object ? nlohmann::json(object->IdInScene()) : nlohmann::json(nullptr)},
+                   {"type", engine::EnumNames<ObjectType>::Names()[static_cast<size_t>(r->objectType)]}});
+  }
+  return out;
+}

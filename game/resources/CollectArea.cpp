@@ -121,3 +121,10 @@ void CollectArea::AddObjectstoList(engine::GameObject& object, const engine::Vec
         if (CollectArea* area = self.Get()) area->collectableObjects.push_back(delivered);
       });
 }
+
+void CollectArea::DumpState(nlohmann::json& state) const {
+  nlohmann::json pile = nlohmann::json::array();
+  for (const auto& object : collectableObjects)
+    if (const engine::GameObject* o = object.Get()) pile.push_back(o->IdInScene());
+  state["pile"] = std::move(pile);
+}

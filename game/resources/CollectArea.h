@@ -23,6 +23,8 @@ class CollectArea : public engine::Component, public IDropable {
   engine::Ref<MachineManager> _machineManager;  // the smelting machine delivering here
   engine::Ref<MergeMachineController> _mergeMachineController;  // the assembly machine an input feeds
   std::vector<engine::Ref<engine::GameObject>> collectableObjects;  // bottom first
+  // The pile, bottom first, under "pile".
+  void DumpState(nlohmann::json& state) const override;
   engine::Ref<engine::GameObject> dropPoint;
   ObjectType collectAreaType = ObjectType::RawIron;
   int maxCount = 0;  // limits the player's drops and the automatic miner

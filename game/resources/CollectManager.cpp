@@ -90,3 +90,5 @@ void CollectManager::ShowCount(engine::GameObject& row, int count) {
     text->text = digits;
   }
 }
+
+void CollectManager::DumpState(nlohmann::json& state) const { state["carried"] = DumpRecords(collectedObjects); }

@@ -18,6 +18,8 @@
 
 class CollectManager : public engine::Component {
  public:
+  // The carried stack, bottom first, under "carried".
+  void DumpState(nlohmann::json& state) const override;
   // One anchor per ObjectType value; children of the character.
   std::array<engine::Ref<engine::GameObject>, kObjectTypeCount> collectableObjectSpawnPoint;
   std::vector<CollectedObjectPtr> collectedObjects;

@@ -91,3 +91,5 @@ engine::Routine DropArea::SetupMachine() {
   co_await engine::Wait(kAskDelay);
   if (MachineManager* machine = _machineManager.Get()) machine->Control();
 }
+
+void DropArea::DumpState(nlohmann::json& state) const { state["pile"] = DumpRecords(droppedObjects); }

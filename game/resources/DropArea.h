@@ -29,6 +29,8 @@ class DropArea : public engine::Component, public IDropable {
   engine::Ref<engine::GameObject> droppedObjectSpawnPoint;
   DropAreaType dropArea = DropAreaType::Machine;
   std::vector<CollectedObjectPtr> droppedObjects;  // bottom first
+  // The pile, bottom first, under "pile".
+  void DumpState(nlohmann::json& state) const override;
   bool _tutorialMode = false;
   engine::Ref<engine::GameObject> _tutorialArrow;
 
