@@ -114,7 +114,9 @@ def build_building():
 def build_chest():
     """The reward chest, its lock facing -z like templates/campaign/Chest.json.
 
-    `Lid` hinges at the back (+z): open it by turning it +110 degrees about x.
+    `Lid`'s pivot is its front bottom edge (0, 0.6, -0.45), where the chest template
+    places it; the lid hinges at the back edge, so the `open` clip turns it +110
+    degrees about x while carrying the pivot round that hinge.
     """
     m = Model("Chest", seed=61)
     base = m.node("Base", (0, 0, 0))
@@ -123,15 +125,25 @@ def build_chest():
     for x in (-0.5, 0.5):
         base.box((0.12, 0.6, 0.94), (x, 0.3, 0), "gold_dark")
     base.box((1.24, 0.1, 0.94), (0, 0.05, 0), "wood_dark")
-    lid = m.node("Lid", (0, 0.6, 0.45))
+    lid = m.node("Lid", (0, 0.6, -0.45))
     arch = [(0.45 * math.cos(a), 0.3 * math.sin(a)) for a in [i * math.pi / 6 for i in range(7)]]
     lid.prism([(u, 0.6 + v) for u, v in arch], 1.2, (-0.6, 0, 0), "wood", axis="x", top="wood_light")
     for x in (-0.5, 0.5):
         lid.prism([(u * 1.04, 0.6 + v * 1.08) for u, v in arch], 0.12, (x - 0.06, 0, 0), "gold", axis="x")
     lid.box((0.24, 0.28, 0.08), (0, 0.6, -0.46), "gold", bevel=0.02)
     lid.box((0.08, 0.1, 0.04), (0, 0.58, -0.51), "black")
-    m.clip("open", 0.4, {"Lid": [(0.0, (0, 0, 0), (0, 0, 0)), (0.4, (110, 0, 0), (0, 0, 0))]})
+    m.clip("open", 0.4, {"Lid": _hinged(0.4, 110, 0.9)})
     return m
+
+
+def _hinged(length, degrees, depth, steps=8):
+    """Keys that turn a node about x round a hinge `depth` metres behind (+z) its pivot."""
+    keys = []
+    for i in range(steps + 1):
+        a = math.radians(degrees * i / steps)
+        offset = (0, depth * math.sin(a), depth - depth * math.cos(a))
+        keys.append((length * i / steps, (degrees * i / steps, 0, 0), offset))
+    return keys
 
 
 def _pad(m, rim, inner, mark):

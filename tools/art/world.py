@@ -31,9 +31,12 @@ def build_auto_miner():
     cart = m.node("Cart", (0, 0.05, 0.5))
     cart.box((0.9, 0.12, 1.2), (0, 0.22, 0.5), "steel_dark")
     cart.box((1.0, 0.44, 1.3), (0, 0.28 + 0.22, 0.5), "blue", bevel=0.04, taper=1.1, top="blue_dark")
-    cart.box((1.12, 0.08, 1.42), (0, 0.74, 0.5), "iron_light")  # rim
-    cart.box((0.86, 0.04, 1.16), (0, 0.7, 0.5), "black")  # the hollow
-    for x in (-0.5, 0.42):
+    for x in (-0.52, 0.52):  # the rim, four bars round the open top
+        cart.box((0.1, 0.08, 1.42), (x, 0.76, 0.5), "iron_light")
+    for z in (-0.16, 1.16):
+        cart.box((1.14, 0.08, 0.1), (0, 0.76, z), "iron_light")
+    cart.box((0.92, 0.02, 1.2), (0, 0.73, 0.5), "black")  # the hollow, seen through the rim
+    for x in (-0.6, 0.52):  # wheels just outside the frame
         for z in (0.1, 0.9):
             cart.cylinder(0.13, 0.08, (x, 0.18, z), "steel", segments=8, rot=(0, 0, -90))
     m.node("Seat", (0, 0.8, 0.5), parent="Cart")
