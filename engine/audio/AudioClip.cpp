@@ -48,10 +48,12 @@ class Synth {
     }
   }
 
-  std::vector<int16_t> Samples() const {
+  // Scaled so the loudest sample is at most ceiling: feedback sounds stay
+  // low enough that several at once and the music never clip.
+  std::vector<int16_t> Samples(float ceiling = 0.9f) const {
     float peak = 0.0f;
     for (float s : buffer_) peak = std::max(peak, std::abs(s));
-    float scale = peak > 0.9f ? 0.9f / peak : 1.0f;
+    float scale = peak > ceiling ? ceiling / peak : 1.0f;
     std::vector<int16_t> out(buffer_.size());
     for (size_t i = 0; i < buffer_.size(); ++i) out[i] = static_cast<int16_t>(std::lround(buffer_[i] * scale * 32767.0f));
     return out;
@@ -79,7 +81,71 @@ std::vector<int16_t> Music() {
       if ((bar + k) % 3 != 2)
         s.Tone(t0 + static_cast<float>(k) * beat / 2, beat / 2, Note(root + melody[k]), Note(root + melody[k]), 0.08f, 6.0f, 2);
   }
-  return s.Samples();
+  return s.Samples(0.3f);
+}
+
+// Short answers to what the player did; each peaks at a quarter of full
+// scale, so four at once still fit.
+std::vector<int16_t> Feedback(const std::string& name) {
+  constexpr float kCeiling = 0.25f;
+  if (name == "pickup") {  // a bright rising blip
+    Synth s(0.1f);
+    s.Tone(0, 0.1f, 660, 1320, 0.5f, 20.0f, 2);
+    return s.Samples(kCeiling);
+  }
+  if (name == "drop") {  // a soft falling thud
+    Synth s(0.14f);
+    s.Tone(0, 0.14f, 420, 180, 0.6f, 24.0f, 3);
+    s.Noise(0, 0.05f, 0.2f, 60.0f, 0.2f, 3);
+    return s.Samples(kCeiling);
+  }
+  if (name == "furnace") {  // two bell notes: an ingot is ready
+    Synth s(0.5f);
+    s.Tone(0, 0.5f, Note(7), Note(7), 0.4f, 7.0f, 3);
+    s.Tone(0.09f, 0.41f, Note(14), Note(14), 0.35f, 7.0f, 3);
+    return s.Samples(kCeiling);
+  }
+  if (name == "robot") {  // a three-note fanfare
+    Synth s(0.6f);
+    for (int i = 0; i < 3; ++i)
+      s.Tone(0.08f * static_cast<float>(i), 0.6f - 0.08f * static_cast<float>(i), Note(3 + 4 * i), Note(3 + 4 * i), 0.35f, 6.0f, 3);
+    return s.Samples(kCeiling);
+  }
+  if (name == "hit") {  // a metallic knock
+    Synth s(0.12f);
+    s.Noise(0, 0.12f, 0.8f, 40.0f, 0.6f, 11);
+    s.Tone(0, 0.1f, 900, 600, 0.4f, 35.0f, 4);
+    return s.Samples(kCeiling);
+  }
+  if (name == "partlost") {  // a clank falling away
+    Synth s(0.35f);
+    s.Tone(0, 0.35f, 700, 140, 0.5f, 9.0f, 4);
+    s.Noise(0, 0.2f, 0.4f, 20.0f, 0.5f, 5);
+    return s.Samples(kCeiling);
+  }
+  if (name == "seized") {  // a rising arpeggio and a held chord
+    Synth s(1.1f);
+    const int notes[4] = {0, 4, 7, 12};
+    for (int i = 0; i < 4; ++i) s.Tone(0.1f * static_cast<float>(i), 1.1f - 0.1f * static_cast<float>(i), Note(notes[i]), Note(notes[i]), 0.3f, 3.0f, 3);
+    return s.Samples(kCeiling);
+  }
+  if (name == "unlock") {  // a sweep up with a sparkle
+    Synth s(0.55f);
+    s.Tone(0, 0.4f, 300, 1200, 0.4f, 4.0f, 2);
+    s.Tone(0.3f, 0.25f, 2000, 2400, 0.2f, 12.0f);
+    return s.Samples(kCeiling);
+  }
+  if (name == "chestfill") {  // a wooden creak opening
+    Synth s(0.3f);
+    s.Tone(0, 0.3f, 220, 330, 0.5f, 6.0f, 5);
+    return s.Samples(kCeiling);
+  }
+  if (name == "lottery") {  // a short tick of the draw
+    Synth s(0.07f);
+    s.Tone(0, 0.07f, 1800, 1500, 0.4f, 50.0f);
+    return s.Samples(kCeiling);
+  }
+  return {};
 }
 
 }  // namespace
@@ -92,26 +158,27 @@ std::shared_ptr<AudioClip> AudioClip::Synthesize(const std::string& name) {
     Synth s(0.25f);
     s.Noise(0, 0.25f, 0.9f, 28.0f, 0.35f, 7);
     s.Tone(0, 0.2f, 180, 90, 0.6f, 22.0f, 2);
-    samples = s.Samples();
+    samples = s.Samples(0.4f);
   } else if (name == "victory") {
     Synth s(1.6f);
     const int notes[4] = {3, 7, 10, 15};  // C E G C
     for (int i = 0; i < 4; ++i) s.Tone(0.15f * static_cast<float>(i), 1.6f - 0.15f * static_cast<float>(i), Note(notes[i]), Note(notes[i]), 0.35f, 2.5f, 3);
-    samples = s.Samples();
+    samples = s.Samples(0.45f);
   } else if (name == "music") {
     samples = Music();
   } else if (name == "click") {
     Synth s(0.06f);
     s.Tone(0, 0.06f, 1200, 900, 0.5f, 60.0f);
-    samples = s.Samples();
+    samples = s.Samples(0.25f);
   } else if (name == "shot") {
     Synth s(0.18f);
     s.Tone(0, 0.18f, 1400, 300, 0.5f, 14.0f, 2);
-    samples = s.Samples();
+    samples = s.Samples(0.25f);
   } else if (name == "pop") {
     Synth s(0.12f);
     s.Tone(0, 0.12f, 500, 900, 0.5f, 25.0f);
-    samples = s.Samples();
+    samples = s.Samples(0.25f);
+  } else if (!(samples = Feedback(name)).empty()) {
   } else {
     return nullptr;
   }
@@ -123,7 +190,7 @@ namespace {
 std::shared_ptr<const AudioClip> LoadClipAsset(const AssetSource& source) {
   if (source.path.empty()) {
     auto clip = AudioClip::Synthesize(source.name);
-    if (!clip) throw AssetError("unknown sound \"" + source.name + "\" (synthesized: dig, victory, music, click, shot, pop)");
+    if (!clip) throw AssetError("unknown sound \"" + source.name + "\" (synthesized: dig, victory, music, click, shot, pop, pickup, drop, furnace, robot, hit, partlost, seized, unlock, chestfill, lottery)");
     return clip;
   }
   std::vector<uint8_t> bytes = source.ReadBytes();

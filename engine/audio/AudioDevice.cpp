@@ -14,6 +14,7 @@ namespace engine {
 namespace {
 
 constexpr int kChannels = 32;
+constexpr int kMaxSameClip = 2;
 
 struct DeviceState {
   bool open = false;
@@ -130,6 +131,12 @@ int AudioDevice::Play(const AudioClip& clip, float pitch, float volume, bool loo
   Mix_Chunk*& chunk = s.chunks[key];
   if (!chunk) chunk = MakeChunk(clip, static_cast<float>(key.second) / 100.0f);
   if (!chunk) return -1;
+  // A burst of one sound (a volley of shots) plays at most twice at once:
+  // more would only add up past full scale.
+  int same = 0;
+  for (int c = 0; c < kChannels; ++c)
+    if (Mix_Playing(c) && Mix_GetChunk(c) == chunk) ++same;
+  if (same >= kMaxSameClip) return -1;
   int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
   if (channel < 0 || channel >= kChannels) return -1;
   Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));

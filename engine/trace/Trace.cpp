@@ -1,5 +1,7 @@
 #include "engine/trace/Trace.h"
 
+#include <vector>
+
 #include <atomic>
 #include <cmath>
 #include <fstream>
@@ -14,6 +16,9 @@ struct TraceState {
   std::ofstream out;
   std::atomic<bool> open{false};
   double time = 0.0;
+  std::vector<std::pair<int, Trace::Listener>> listeners;
+  int lastListener = 0;
+  std::atomic<bool> listening{false};
 };
 
 TraceState& state() {
@@ -54,8 +59,32 @@ double Trace::time() {
   return state().time;
 }
 
+int Trace::Listen(Listener listener) {
+  TraceState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.listeners.emplace_back(++s.lastListener, std::move(listener));
+  s.listening = true;
+  return s.lastListener;
+}
+
+void Trace::Unlisten(int id) {
+  TraceState& s = state();
+  std::lock_guard lock(s.mutex);
+  std::erase_if(s.listeners, [id](const auto& entry) { return entry.first == id; });
+  s.listening = !s.listeners.empty();
+}
+
 void Trace::Event(const char* name, nlohmann::json fields) {
   TraceState& s = state();
+  if (s.listening) {
+    // A copy: a listener may add or remove listeners.
+    std::vector<std::pair<int, Listener>> listeners;
+    {
+      std::lock_guard lock(s.mutex);
+      listeners = s.listeners;
+    }
+    for (auto& [id, listener] : listeners) listener(name, fields);
+  }
   if (!s.open) return;
   nlohmann::json line{{"t", 0.0}, {"event", name}};
   if (fields.is_object())

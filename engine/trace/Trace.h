@@ -8,6 +8,7 @@
 // before every frame, so events in a frame carry the time the frame began.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,12 @@ class Trace {
   static double time();
 
   static void Event(const char* name, nlohmann::json fields = nlohmann::json::object());
+
+  // Listeners hear every event as it happens, trace file or not (sounds and
+  // effects that answer what the game did). Listen returns the id to Unlisten.
+  using Listener = std::function<void(const std::string& name, const nlohmann::json& fields)>;
+  static int Listen(Listener listener);
+  static void Unlisten(int id);
 };
 
 }  // namespace engine

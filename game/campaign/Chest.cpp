@@ -2,6 +2,7 @@
 
 #include "engine/reflect/ComponentRegistry.h"
 #include "engine/math/Random.h"
+#include "engine/trace/Trace.h"
 #include "engine/scene/Scene.h"
 #include "engine/trace/Trace.h"
 
@@ -46,6 +47,7 @@ engine::Routine Chest::Fill() {
   if (!bar) co_return;
   if (bar->fillAmount() >= 1.0f) {
     bar->SetFillAmount(0.0f);
+    engine::Trace::Event("chest_filled", {{"object", gameObject().IdInScene()}});
     ShowPanel(true);
   } else if (_playerIsHere) {
     engine::StartRoutine(*this, Fill());
@@ -74,6 +76,7 @@ engine::Routine Chest::Lottery() {
     if (i < chestUiElements.size() && chestUiElements[i].Holds(chance)) {
       ShowIcon(i, true);
       ShowChest(openedSprite);
+      engine::Trace::Event("chest_reward", {{"object", gameObject().IdInScene()}, {"reward", static_cast<int>(i)}});
       k = static_cast<int>(i);
       break;
     }
@@ -86,6 +89,7 @@ engine::Routine Chest::Lottery() {
 }
 
 engine::Routine Chest::FlashIcon(size_t element) {
+  engine::Trace::Event("chest_flash", {{"object", gameObject().IdInScene()}});
   ShowIcon(element, true);
   co_await engine::Wait(kIconSeconds);
   ShowIcon(element, false);

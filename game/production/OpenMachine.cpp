@@ -2,6 +2,7 @@
 
 #include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/trace/Trace.h"
 #include "engine/tween/Tweens.h"
 
 BOTFORGE_REGISTER_COMPONENT(OpenMachine, engine::Field("openObject", &OpenMachine::openObject),
@@ -27,6 +28,7 @@ engine::Routine OpenMachine::Fill() {
 }
 
 void OpenMachine::Unlock() {
+  engine::Trace::Event("station_unlocked", {{"object", gameObject().IdInScene()}});
   if (engine::Image* bar = processBar.Get()) bar->SetFillAmount(0.0f);
   RevealOpenObject();
   for (const auto& next : canOppenObects)

@@ -11,7 +11,8 @@
 using namespace engine;
 
 TEST(SynthesizedClips, EachNamedClipIsAudibleAndUnknownNamesAreRefused) {
-  for (const char* name : {"dig", "victory", "music", "click", "shot", "pop"}) {
+  for (const char* name : {"dig", "victory", "music", "click", "shot", "pop", "pickup", "drop", "furnace", "robot", "hit",
+                           "partlost", "seized", "unlock", "chestfill", "lottery"}) {
     std::string error;
     AudioClipPtr clip = AudioClip::Load(name, error);
     ASSERT_TRUE(clip) << name << ": " << error;
