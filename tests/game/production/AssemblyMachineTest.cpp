@@ -50,16 +50,17 @@ TEST(AssemblyMachine, TakesAnObjectOnlyWhenItsInputIsFreeAndNotComplete) {
     const int input = offer.kind == ObjectType::CopperIngot ? 1 : 0;
     const int sumBefore = world.Input(static_cast<size_t>(input)).sumOfResource;
     engine::GameObject* object = world.Ingot(offer.kind);
+    const engine::Ref<engine::GameObject> handle(object);  // empty once destroyed
     const engine::Vec3 at = object->transform().position();
 
     EXPECT_EQ(world.machine->FillTheMachine(*object, offer.kind), offer.taken) << offer.situation;
     world.Run(AssemblyWorld::kFlight + kFrameSlack);
 
     if (offer.taken) {
-      EXPECT_TRUE(object->destroyed()) << offer.situation << ": flown in and consumed";
+      EXPECT_FALSE(handle) << offer.situation << ": flown in and consumed";
       EXPECT_EQ(world.Input(static_cast<size_t>(input)).sumOfResource, sumBefore + 1) << offer.situation;
     } else {
-      ASSERT_FALSE(object->destroyed()) << offer.situation << ": stays with the caller";
+      ASSERT_TRUE(handle) << offer.situation << ": stays with the caller";
       EXPECT_EQ(object->transform().position(), at) << offer.situation;
       if (offer.kind != ObjectType::RawIron) {
         EXPECT_EQ(world.Input(static_cast<size_t>(input)).sumOfResource, sumBefore) << offer.situation;
@@ -72,20 +73,27 @@ TEST(AssemblyMachine, AnAcceptedObjectFliesTheThreeWaypointsAndCountsOnlyOnLandi
   AssemblyWorld world;
   world.ironCount->SetText("authored");
   engine::GameObject* ingot = world.Ingot(ObjectType::IronIngot);
+  const engine::Ref<engine::GameObject> flying(ingot);
   ASSERT_TRUE(world.machine->FillTheMachine(*ingot, ObjectType::IronIngot));
   EXPECT_EQ(world.Input(0).sumOfResource, 1) << "counted when accepted";
   EXPECT_TRUE(world.Input(0).isFull);
 
+  engine::Vec3 last = ingot->transform().position();  // where it was seen last
   for (size_t leg = 0; leg < 3; ++leg) {
     const engine::Vec3 waypoint = world.Input(0).points[leg]->transform().position();
-    SecondsUntil(world, [&] { return glm::distance(ingot->transform().position(), waypoint) < kTolerance; }, 1.0f);
-    EXPECT_LT(glm::distance(ingot->transform().position(), waypoint), kTolerance) << "waypoint " << leg;
+    SecondsUntil(world, [&] {
+      if (!flying) return true;  // landed and consumed in the step it arrived
+      last = flying->transform().position();
+      return glm::distance(last, waypoint) < kTolerance;
+    }, 1.0f);
+    // The last leg is seen one step short of its end: the object is gone in the step it lands.
+    EXPECT_LT(glm::distance(last, waypoint), leg < 2 ? kTolerance : 0.01f) << "waypoint " << leg;
     if (leg < 2) {
       EXPECT_EQ(world.ironCount->GetText(), "authored") << "shown only when it has landed";
     }
   }
   world.Run(0.1f);
-  EXPECT_TRUE(ingot->destroyed());
+  EXPECT_FALSE(flying) << "consumed on landing";
   EXPECT_FALSE(world.Input(0).isFull);
   EXPECT_EQ(world.ironCount->GetText(), "1/12");
   EXPECT_EQ(world.copperCount->GetText(), "0/12");
@@ -213,7 +221,7 @@ TEST(AssemblyMachine, RefusedObjectsStayOnTheStockpileAndAreOfferedAgain) {
   std::vector<engine::GameObject*> iron = world.Stock(*world.feeders[0], 2);
   world.Run(3.0f);
   ASSERT_EQ(world.feeders[0]->collectableObjects.size(), 2u) << "refused offers leave the pile as it was";
-  for (engine::GameObject* o : iron) EXPECT_FALSE(o->destroyed());
+  for (auto& o : world.feeders[0]->collectableObjects) EXPECT_TRUE(o);
 
   world.Input(1).sumOfResource = AssemblyWorld::kNeeded - 1;
   world.Stock(*world.feeders[1], 1);
