@@ -1,5 +1,6 @@
 #include "game/resources/CollectArea.h"
 
+#include "engine/level/LevelCheck.h"
 #include "engine/reflect/ComponentRegistry.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Scene.h"
@@ -16,6 +17,17 @@ BOTFORGE_REGISTER_COMPONENT(CollectArea, engine::Field("_machineManager", &Colle
                             engine::Field("collectAreaType", &CollectArea::collectAreaType),
                             engine::Field("maxCount", &CollectArea::maxCount),
                             engine::Field("isCollect", &CollectArea::isCollect));
+
+// An input stockpile hands its objects only to an assembly machine; without
+// one it keeps everything dropped on it.
+static void CheckFeeding(const engine::CheckedComponent& pile, engine::LevelCheckContext& level) {
+  const bool input = !pile.fields.value("isCollect", false);
+  const engine::Json& machine = pile.fields.value("_mergeMachineController", engine::Json());
+  if (input && machine.is_null())
+    level.Warning(pile, "_mergeMachineController",
+                  "an input stockpile (isCollect false) without an assembly machine keeps all that is dropped on it");
+}
+BOTFORGE_REGISTER_LEVEL_CHECK(CollectArea, CheckFeeding);
 
 namespace {
 constexpr float kFeedingPeriod = 0.5f;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -101,6 +102,19 @@ TEST_F(AssemblyCheck, AnInstanceIsCheckedWithTheInputsInEffect) {
   const engine::LevelProblems problems = Check(instance({{"inputResource", Json::array()}}));
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].field, "inputResource");
+}
+
+TEST_F(AssemblyCheck, AnInputStockpileWithoutAMachineIsWarnedOfButLoads) {
+  Json pile{{"id", "pile"}, {"components", {{{"type", "CollectArea"}, {"fields", {{"collectAreaType", "IronIngot"}}}}}}};
+  Json output{{"id", "out"}, {"components", {{{"type", "CollectArea"}, {"fields", {{"isCollect", true}}}}}}};
+  Write("levels/piles.json", {{"objects", {pile, output}}});
+  std::ostringstream err;
+  EXPECT_EQ(engine::LevelLoader::RunCheck(root_ / "levels/piles.json", err), 0);
+  const std::string said = err.str();
+  EXPECT_NE(said.find("warning: "), std::string::npos) << said;
+  EXPECT_NE(said.find("object \"pile\", component \"CollectArea\", field \"_mergeMachineController\""), std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("\"out\""), std::string::npos) << "an output stockpile needs no machine";
 }
 
 }  // namespace
