@@ -84,48 +84,44 @@ def build_furnace(metal):
 
 
 def build_assembly():
-    """The robot factory, laid out like templates/economy/AssemblyMachine.json.
+    """The robot factory: ingots go in at the hoppers, a robot walks out of the door (+z).
 
-    The door faces -z, hinged on its left; ingots fly in over the hoppers (iron on
-    -x, copper on +x); the stamping head hangs from a gantry at its rest height.
+    AssemblyMachine.json turns this model 180 degrees to face its door to -z, and
+    places each node from the pivots below: keep them. The copper hopper is on the
+    model's left (-x) so that, turned round, it stands over the template's copper
+    input on +x, and iron over iron on -x.
     """
     m = Model("AssemblyMachine", seed=47)
     body = m.node("Body", (0, 0, 0))
-    body.box((3.0, 2.8, 2.4), (0, 1.4, 0), "blue", bevel=0.08)
-    body.box((3.2, 0.3, 2.6), (0, 2.95, 0), "steel", bevel=0.04)
-    body.box((1.3, 0.02, 1.3), (0, 3.11, 0), "black")  # hatch the head stamps into
-    for x in (-1.45, 1.45):
-        body.box((0.16, 2.8, 0.16), (x, 1.4, -1.15), "signal_yellow")
-    # doorway, dark inside so the open door shows a hole, and a robot face over it
-    body.box((1.7, 2.05, 0.06), (0, 1.02, -1.22), "steel_dark")
-    body.box((1.5, 1.9, 0.04), (0, 0.95, -1.24), "black")
-    body.box((2.0, 0.28, 0.12), (0, 2.25, -1.24), "signal_yellow")
-    body.box((0.5, 0.36, 0.06), (0, 2.25, -1.32), "white")
+    body.box((3.6, 0.24, 3.2), (0, 0.12, 0), "steel_dark", bevel=0.05)
+    body.box((3.2, 2.5, 2.8), (0, 0.24 + 1.25, 0), "blue", bevel=0.1)
+    body.box((3.3, 0.3, 2.9), (0, 2.6, 0), "steel", bevel=0.05)
+    for x in (-1.55, 1.55):
+        body.box((0.18, 2.4, 0.18), (x, 1.4, 1.35), "signal_yellow")
+    # doorway frame at the front, dark inside so the open door shows a hole
+    body.box((1.9, 2.1, 0.1), (0, 0.24 + 1.05, 1.41), "steel_dark")
+    body.box((2.2, 0.3, 0.16), (0, 2.3, 1.44), "signal_yellow")
+    body.box((0.5, 0.5, 0.06), (0, 2.3, 1.53), "white")  # robot face on the sign
     for x in (-0.1, 0.1):
-        body.box((0.08, 0.1, 0.04), (x, 2.28, -1.36), "glow_cyan")
-    # hoppers on the roof: iron on the left (-x), copper on the right (+x)
-    for x, metal, light in ((-1.15, "iron", "iron_light"), (1.15, "copper", "copper_light")):
-        body.prism(ring(0.45, 4, phase=0.785398), 0.55, (x, 3.1, -0.35), "steel", shrink=1.5, top="steel_dark")
-        body.box((0.86, 0.1, 0.86), (x, 3.68, -0.35), metal, top=light)
-        body.box((0.06, 1.8, 1.2), (x * 1.3, 1.3, 0.1), metal)  # coloured side panel
-    # the gantry the head hangs from, and the chimney the steam leaves by
-    for z in (-0.95, 0.95):
-        body.box((0.18, 1.7, 0.18), (0, 3.1 + 0.85, z), "signal_yellow")
-    body.box((0.3, 0.22, 2.1), (0, 4.8, 0), "steel_dark")
-    body.cylinder(0.2, 0.9, (0.9, 3.1, 0.7), "steel_dark", segments=8)
-    body.cylinder(0.26, 0.12, (0.9, 3.9, 0.7), "steel", segments=8)
+        body.box((0.08, 0.1, 0.04), (x, 2.34, 1.57), "glow_cyan")
+    # hoppers: copper on the model's left, iron on its right (see above)
+    for x, metal, light in ((-1.2, "copper", "copper_light"), (1.2, "iron", "iron_light")):
+        body.prism(ring(0.55, 4, phase=0.785398), 0.6, (x, 2.75, -0.6), "steel", shrink=1.5, top="steel_dark")
+        body.box((0.9, 0.14, 0.9), (x, 3.4, -0.6), metal, top=light)
+        body.box((0.06, 1.9, 0.7), (x * 1.34, 1.3, -0.4), metal)  # coloured side stripe
+    body.box((3.0, 0.2, 0.9), (0, 0.34, 2.0), "steel")  # ramp the robot steps down
+    body.box((0.8, 0.06, 0.5), (0, 0.46, 2.1), "signal_yellow")
 
-    head = m.node("Head", (0, 3.75, 0))
-    head.box((1.1, 0.7, 1.1), (0, 3.75, 0), "signal_yellow", bevel=0.05)
-    head.box((1.12, 0.12, 1.12), (0, 3.6, 0), "black")
-    head.box((0.9, 0.06, 0.9), (0, 3.38, 0), "iron_light")  # the stamp face
-    head.cylinder(0.12, 1.3, (0, 4.1, 0), "iron_light", segments=8)  # piston, through the gantry
-
-    # the door: hinge on its left edge; the template opens it by turning +100 degrees about y
-    door = m.node("Door", (-0.8, 0, -1.26))
-    door.box((1.6, 1.9, 0.08), (0, 0.95, -1.26), "blue_light", bevel=0.02)
-    for y in (0.55, 1.35):
-        door.box((1.4, 0.18, 0.1), (0, y, -1.29), "signal_yellow")
-    door.box((0.08, 0.3, 0.08), (0.62, 0.95, -1.33), "steel_dark")
-    m.node("Spawn", (0, 0, -2.0))
+    head = m.node("Head", (0, 2.75, 0.2))
+    head.box((1.2, 0.2, 1.2), (0, 2.85, 0.2), "steel_dark")
+    head.cylinder(0.3, 0.7, (0, 2.95, 0.2), "iron_light", segments=8)
+    head.box((1.0, 0.45, 1.0), (0, 3.8, 0.2), "signal_yellow", bevel=0.05)
+    head.box((1.02, 0.1, 1.02), (0, 3.7, 0.2), "black")
+    # the door hinges on its left edge and swings outward (rotate about y)
+    door = m.node("Door", (-0.8, 0.24, 1.48))
+    door.box((1.6, 1.9, 0.1), (0, 0.24 + 0.95, 1.48), "blue_light", bevel=0.03)
+    door.box((1.4, 0.18, 0.12), (0, 0.24 + 1.3, 1.5), "signal_yellow")
+    door.box((1.4, 0.18, 0.12), (0, 0.24 + 0.6, 1.5), "signal_yellow")
+    door.box((0.1, 0.3, 0.08), (0.65, 0.24 + 0.95, 1.56), "steel_dark")
+    m.node("Spawn", (0, 0.24, 2.4))
     return m

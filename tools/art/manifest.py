@@ -42,7 +42,7 @@ MODELS = [
     {"file": "furnace_copper.glb", "script": "machines", "builder": "build_furnace", "args": ["copper"],
      "nodes": ["CopperFurnace", "Body", "Press", "PressHead1", "PressHead2", "Belt", "BeltSurface"], "turn": True},
     {"file": "assembly_machine.glb", "script": "machines", "builder": "build_assembly",
-     "nodes": ["AssemblyMachine", "Body", "Head", "Door", "Spawn"], "turn": True},
+     "nodes": ["AssemblyMachine", "Body", "Head", "Door", "Spawn"]},
     {"file": "defender.glb", "script": "campaign", "builder": "build_defender",
      "nodes": ["Defender", "Base", "Turret", "Muzzle"]},
     {"file": "enemy_building.glb", "script": "campaign", "builder": "build_building",
