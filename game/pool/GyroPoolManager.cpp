@@ -7,6 +7,7 @@
 #include "engine/math/Euler.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Scene.h"
+#include "engine/trace/Trace.h"
 
 using engine::GameObject;
 using engine::Quat;
@@ -95,6 +96,7 @@ GameObject* GyroPoolManager::PullFrom(int poolID, const Vec3* position, const Qu
   if (position) object->transform().SetPosition(*position);
   if (rotation) object->transform().SetRotation(*rotation);
   HandOut(poolID, *object);
+  engine::Trace::Event("pool_pull", {{"pool", pool.poolName}, {"object", object->IdInScene()}});
   return object;
 }
 
@@ -147,6 +149,7 @@ void GyroPoolManager::Push(int poolID, GameObject* object) {
   object->SetActive(false);
   pool.pooledObjects.push_back(object);
   --pool.activeInsances;
+  engine::Trace::Event("pool_push", {{"pool", pool.poolName}, {"object", object->IdInScene()}});
 }
 
 void GyroPoolManager::Push(const std::string& name, GameObject* object) {

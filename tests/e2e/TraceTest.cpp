@@ -53,6 +53,21 @@ TEST(Trace, TheCombatLevelIsLoadedFoughtWonAndLeftInOrderWithTheirTimes) {
   EXPECT_LT(Find(events, "sound_started"), events.size()) << "the victory sound";
 }
 
+TEST(Trace, PoolsReportWhatTheyHandOutAndTakeBack) {
+  const auto file = std::filesystem::temp_directory_path() / ("botforge-trace-pools-" + std::to_string(::getpid()) + ".jsonl");
+  test::Outcome run = test::RunBotforge("--headless --autoplay --seconds 30 --level content/levels/reinforce.json --trace " +
+                                        file.string());
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<Json> events = ReadTrace(file);
+  std::filesystem::remove(file);
+  const size_t pull = Find(events, "pool_pull");
+  ASSERT_LT(pull, events.size());
+  EXPECT_TRUE(events[pull]["pool"].is_string());
+  EXPECT_TRUE(events[pull]["object"].is_string());
+  const size_t push = Find(events, "pool_push", pull);
+  ASSERT_LT(push, events.size()) << "a downed reinforcement goes back to its pool";
+}
+
 // --content DIR: the levels, the scene list and the templates of another folder.
 TEST(ContentFolder, TheGameRunsTheScenelistAndTemplatesOfAnotherFolder) {
   namespace fs = std::filesystem;
