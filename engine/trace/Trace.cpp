@@ -7,6 +7,8 @@
 #include <fstream>
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 namespace {
@@ -74,8 +76,12 @@ void Trace::Unlisten(int id) {
   s.listening = !s.listeners.empty();
 }
 
-void Trace::Event(const char* name, nlohmann::json fields) {
+void Trace::Event(const char* name, std::initializer_list<TraceField> fields) {
   TraceState& s = state();
+  if (!s.listening && !s.open) return;
+  nlohmann::json object = nlohmann::json::object();
+  for (const TraceField& field : fields)
+    std::visit([&](const auto& value) { object[field.name] = value; }, field.value.value());
   if (s.listening) {
     // A copy: a listener may add or remove listeners.
     std::vector<std::pair<int, Listener>> listeners;
@@ -83,12 +89,11 @@ void Trace::Event(const char* name, nlohmann::json fields) {
       std::lock_guard lock(s.mutex);
       listeners = s.listeners;
     }
-    for (auto& [id, listener] : listeners) listener(name, fields);
+    for (auto& [id, listener] : listeners) listener(name, object);
   }
   if (!s.open) return;
   nlohmann::json line{{"t", 0.0}, {"event", name}};
-  if (fields.is_object())
-    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = std::move(it.value());
+  for (auto it = object.begin(); it != object.end(); ++it) line[it.key()] = std::move(it.value());
   std::lock_guard lock(s.mutex);
   if (!s.out.is_open()) return;
   // Rounded to 10 microseconds: frame times summed in float read as 12.15, not 12.150001.
