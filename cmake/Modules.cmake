@@ -20,6 +20,7 @@ if(BOTFORGE_SANITIZE)
 endif()
 
 set_property(GLOBAL PROPERTY BOTFORGE_ALL_MODULES "")
+set(BOTFORGE_MODULES_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # botforge_module(<name> DIR <folder> [DEPS <modules>...] [LIBS <external targets>...])
 function(botforge_module name)
@@ -34,6 +35,9 @@ function(botforge_module name)
   add_library(${name} OBJECT ${sources})
   target_link_libraries(${name} PUBLIC botforge_options ${M_DEPS} ${M_LIBS})
   set_property(TARGET ${name} PROPERTY BOTFORGE_DEPS ${M_DEPS})
+  set_property(TARGET ${name} PROPERTY BOTFORGE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/${M_DIR})
+  file(RELATIVE_PATH declared_in ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_FILE})
+  set_property(TARGET ${name} PROPERTY BOTFORGE_DECLARED_IN ${declared_in})
   set_property(GLOBAL APPEND PROPERTY BOTFORGE_ALL_MODULES ${name})
 endfunction()
 
@@ -60,4 +64,37 @@ function(botforge_link_modules target)
   endif()
   _botforge_closure(closure ${mods})
   target_link_libraries(${target} PRIVATE ${closure})
+endfunction()
+
+# botforge_include_check(ROOTS <folders>...): after every module is declared,
+# adds a step to the build that fails when a module includes a module it does
+# not declare, or when modules and folders under the roots do not match
+# (cmake/IncludeCheck.cmake). It runs again whenever a source changes.
+function(botforge_include_check)
+  cmake_parse_arguments(C "" "" "ROOTS" ${ARGN})
+  get_property(mods GLOBAL PROPERTY BOTFORGE_ALL_MODULES)
+  set(manifest "set(BOTFORGE_SOURCE_DIR [[${PROJECT_SOURCE_DIR}]])\nset(BOTFORGE_ROOTS ${C_ROOTS})\nset(BOTFORGE_MODULES ${mods})\n")
+  set(globs "")
+  foreach(m ${mods})
+    get_property(dir TARGET ${m} PROPERTY BOTFORGE_DIR)
+    get_property(deps TARGET ${m} PROPERTY BOTFORGE_DEPS)
+    get_property(declared_in TARGET ${m} PROPERTY BOTFORGE_DECLARED_IN)
+    string(APPEND manifest "set(${m}_DIR [[${dir}]])\nset(${m}_DEPS ${deps})\nset(${m}_DECLARED_IN ${declared_in})\n")
+    list(APPEND globs ${dir}/*.h ${dir}/*.hpp ${dir}/*.cpp)
+  endforeach()
+  # A folder that appears (or goes) under a root, or a new file, reconfigures.
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${globs})
+  foreach(root ${C_ROOTS})
+    file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/${root}/*)
+    # Listed so that the check runs again when a folder comes or goes.
+    string(APPEND manifest "# entries of ${root}/: ${entries}\n")
+  endforeach()
+  set(manifest_file ${CMAKE_BINARY_DIR}/botforge_modules.cmake)
+  file(CONFIGURE OUTPUT ${manifest_file} CONTENT "${manifest}")
+  set(stamp ${CMAKE_BINARY_DIR}/botforge_include_check.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest_file} -DSTAMP=${stamp} -P ${BOTFORGE_MODULES_DIR}/IncludeCheck.cmake
+    DEPENDS ${files} ${manifest_file} ${BOTFORGE_MODULES_DIR}/IncludeCheck.cmake
+    COMMENT "Checking module includes" VERBATIM)
+  add_custom_target(botforge_include_check ALL DEPENDS ${stamp})
 endfunction()
