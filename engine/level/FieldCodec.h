@@ -1,6 +1,0 @@
-// Moved to engine/reflect/FieldCodec.h; this forwarding header keeps code written
-// against the old place building until it is updated, and goes soon.
-#pragma once
-#include <nlohmann/json.hpp>
-
-#include "engine/reflect/FieldCodec.h"
