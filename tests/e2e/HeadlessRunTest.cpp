@@ -1,4 +1,6 @@
 // The botforge executable run headless, as CI, bots and benchmarks run it.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,7 +16,7 @@ namespace fs = std::filesystem;
 
 struct Botforge : ::testing::Test {
   fs::path dir = fs::temp_directory_path() /
-                 ("botforge-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("botforge-e2e-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   void SetUp() override { fs::create_directories(dir); }
   void TearDown() override { fs::remove_all(dir); }
 

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -118,7 +120,7 @@ BOTFORGE_REGISTER_COMPONENT(Probe, engine::Field("count", &Probe::count), engine
 // A content folder whose scene list is empty, so the code scene is the start.
 std::filesystem::path NoLevels() {
   static const std::filesystem::path folder = [] {
-    auto dir = std::filesystem::temp_directory_path() / "botforge-app-no-levels" / "content";
+    auto dir = std::filesystem::temp_directory_path() / ("botforge-app-no-levels-" + std::to_string(::getpid())) / "content";
     std::filesystem::create_directories(dir / "levels");
     std::ofstream(dir / "levels" / "build.json") << R"({"levels": []})";
     return dir;
@@ -154,7 +156,7 @@ engine::AppHooks ProbeScene() {
 
 struct HeadlessRun : ::testing::Test {
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("botforge-app-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                              ("botforge-app-" + std::to_string(::getpid()) + "-" +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override {
     std::filesystem::create_directories(dir);

@@ -1,6 +1,8 @@
 // Checks across fields and objects: they see every component of a level,
 // template instances included, with the values the level gives them; their
 // errors refuse the level and their warnings only get printed.
+#include <unistd.h>
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -61,7 +63,7 @@ TEST_F(CrossCheck, AnErrorRefusesTheLevelAndAWarningOnlyTellsCheck) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].ToString(), "x.json:3: object \"a\", component \"Mover\", field \"speed\": unlucky");
 
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "botforge-cross-check.json";
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / ("botforge-cross-check-" + std::to_string(::getpid()) + ".json");
   std::ofstream(file) << level(12);
   std::ostringstream err;
   EXPECT_EQ(engine::LevelLoader::RunCheck(file, err), 0);
