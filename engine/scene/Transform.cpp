@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/math/Euler.h"
 #include "engine/math/Rotation.h"
@@ -129,12 +130,26 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 }
 Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }
 
-uint64_t Transform::version() const { return version_; }
+namespace {
+// Scenes may be built on more than one thread (tests, loaders).
+std::atomic<uint64_t> lastChangeStamp{0};
+}  // namespace
+
+uint64_t Transform::version() const {
+  uint64_t newest = changeStamp_;
+  for (const Transform* t = parent_; t; t = t->parent_) newest = std::max(newest, t->changeStamp_);
+  return newest + 1;
+}
 
 void Transform::MarkDirty() {
+  changeStamp_ = lastChangeStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+  DirtyWorldMatrix();
+}
+
+void Transform::DirtyWorldMatrix() {
+  if (worldDirty_) return;
   worldDirty_ = true;
-  ++version_;
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_) c->DirtyWorldMatrix();
 }
 
 }  // namespace engine

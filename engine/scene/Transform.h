@@ -59,13 +59,14 @@ class Transform {
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const;
 
-  // Bumped on every change of this transform or an ancestor; lets systems
+  // Grows on every change of this transform or an ancestor; lets systems
   // (physics, rendering) skip work for objects that did not move.
   uint64_t version() const;
 
  private:
   friend class Scene;
   void MarkDirty();
+  void DirtyWorldMatrix();
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
@@ -74,8 +75,12 @@ class Transform {
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
   mutable Mat4 worldMatrix_{1.0f};
+  // A dirty transform has only dirty descendants, so marking stops at the
+  // first child already dirty.
   mutable bool worldDirty_ = true;
-  uint64_t version_ = 1;
+  // Stamp of this transform's own last change, from one counter shared by
+  // every transform; version() is the newest stamp along the parent chain.
+  uint64_t changeStamp_ = 0;
 };
 
 }  // namespace engine
