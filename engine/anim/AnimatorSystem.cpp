@@ -23,9 +23,10 @@ void AnimatorSystem::Withdraw(Animator& animator) {
 void AnimatorSystem::AdvanceTweens(Scene& scene) {
   const float dt = scene.clock().deltaTime();
   // A snapshot: events may create, disable or destroy animators.
-  auto snapshot = animators_;
-  for (auto& ref : snapshot)
+  snapshot_.assign(animators_.begin(), animators_.end());
+  for (auto& ref : snapshot_)
     if (Animator* a = ref.Get(); a && a->isActiveAndEnabled() && !a->destroyed()) a->Advance(dt);
+  snapshot_.clear();
 }
 
 }  // namespace engine

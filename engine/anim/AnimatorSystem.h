@@ -19,6 +19,7 @@ class AnimatorSystem : public SceneSystem {
 
  private:
   std::vector<Ref<Animator>> animators_;
+  std::vector<Ref<Animator>> snapshot_;  // kept so that a frame allocates nothing
 };
 
 }  // namespace engine
