@@ -116,6 +116,7 @@ class Scene {
  private:
   friend class GameObject;
   friend class Component;
+  friend class Transform;
 
   struct SystemEntry {
     std::type_index type;
@@ -157,6 +158,7 @@ class Scene {
   int batchDepth_ = 0;
   bool listsDirty_ = false;
   uint64_t nextSerial_ = 1;
+  uint64_t lastTransformStamp_ = 0;  // see Transform::version()
   int buildIndex_ = 0;
   std::string name_;
 };

@@ -1,11 +1,11 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "engine/math/Euler.h"
 #include "engine/math/Rotation.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -56,9 +56,24 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPlacement) {
   owner_.RefreshActiveInHierarchy();
 }
 
-void Transform::SetLocalPosition(const Vec3& p) { localPosition_ = p; MarkDirty(); }
-void Transform::SetLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); MarkDirty(); }
-void Transform::SetLocalScale(const Vec3& s) { localScale_ = s; MarkDirty(); }
+// Setting the value already held is no change: animators restore and pose
+// every bone each frame.
+void Transform::SetLocalPosition(const Vec3& p) {
+  if (p == localPosition_) return;
+  localPosition_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(const Quat& r) {
+  const Quat normalized = glm::normalize(r);
+  if (normalized == localRotation_) return;
+  localRotation_ = normalized;
+  MarkDirty();
+}
+void Transform::SetLocalScale(const Vec3& s) {
+  if (s == localScale_) return;
+  localScale_ = s;
+  MarkDirty();
+}
 Vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vec3& d) { SetLocalRotation(EulerToQuat(d)); }
 
@@ -130,11 +145,6 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 }
 Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }
 
-namespace {
-// Scenes may be built on more than one thread (tests, loaders).
-std::atomic<uint64_t> lastChangeStamp{0};
-}  // namespace
-
 uint64_t Transform::version() const {
   uint64_t newest = changeStamp_;
   for (const Transform* t = parent_; t; t = t->parent_) newest = std::max(newest, t->changeStamp_);
@@ -142,7 +152,7 @@ uint64_t Transform::version() const {
 }
 
 void Transform::MarkDirty() {
-  changeStamp_ = lastChangeStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+  changeStamp_ = ++owner_.scene().lastTransformStamp_;
   DirtyWorldMatrix();
 }
 

@@ -78,8 +78,8 @@ class Transform {
   // A dirty transform has only dirty descendants, so marking stops at the
   // first child already dirty.
   mutable bool worldDirty_ = true;
-  // Stamp of this transform's own last change, from one counter shared by
-  // every transform; version() is the newest stamp along the parent chain.
+  // Stamp of this transform's own last change, from a counter of its scene;
+  // version() is the newest stamp along the parent chain.
   uint64_t changeStamp_ = 0;
 };
 
