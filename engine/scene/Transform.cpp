@@ -78,11 +78,23 @@ Vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vec3& d) { SetLocalRotation(EulerToQuat(d)); }
 
 const Mat4& Transform::localToWorldMatrix() const {
-  if (worldDirty_) {
+  uint64_t chainStamp = 0;
+  return WorldMatrix(chainStamp);
+}
+
+const Mat4& Transform::WorldMatrix(uint64_t& chainStamp) const {
+  const Mat4* parentMatrix = nullptr;
+  chainStamp = changeStamp_;
+  if (parent_) {
+    uint64_t parentStamp = 0;
+    parentMatrix = &parent_->WorldMatrix(parentStamp);
+    chainStamp = std::max(chainStamp, parentStamp);
+  }
+  if (matrixVersion_ != chainStamp + 1) {
     Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                  glm::scale(Mat4(1.0f), localScale_);
-    worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-    worldDirty_ = false;
+    worldMatrix_ = parentMatrix ? *parentMatrix * local : local;
+    matrixVersion_ = chainStamp + 1;
   }
   return worldMatrix_;
 }
@@ -151,15 +163,6 @@ uint64_t Transform::version() const {
   return newest + 1;
 }
 
-void Transform::MarkDirty() {
-  changeStamp_ = ++owner_.scene().lastTransformStamp_;
-  DirtyWorldMatrix();
-}
-
-void Transform::DirtyWorldMatrix() {
-  if (worldDirty_) return;
-  worldDirty_ = true;
-  for (Transform* c : children_) c->DirtyWorldMatrix();
-}
+void Transform::MarkDirty() { changeStamp_ = ++owner_.scene().lastTransformStamp_; }
 
 }  // namespace engine

@@ -66,7 +66,9 @@ class Transform {
  private:
   friend class Scene;
   void MarkDirty();
-  void DirtyWorldMatrix();
+  // The world matrix, brought up to date when a stamp along the chain is
+  // newer than it; chainStamp receives the newest stamp.
+  const Mat4& WorldMatrix(uint64_t& chainStamp) const;
 
   GameObject& owner_;
   Transform* parent_ = nullptr;
@@ -74,13 +76,12 @@ class Transform {
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 localScale_{1.0f};
-  mutable Mat4 worldMatrix_{1.0f};
-  // A dirty transform has only dirty descendants, so marking stops at the
-  // first child already dirty.
-  mutable bool worldDirty_ = true;
   // Stamp of this transform's own last change, from a counter of its scene;
-  // version() is the newest stamp along the parent chain.
+  // version() is the newest stamp along the parent chain. A change touches
+  // only its own transform: descendants see it when they next ask.
   uint64_t changeStamp_ = 0;
+  mutable Mat4 worldMatrix_{1.0f};
+  mutable uint64_t matrixVersion_ = 0;  // version() the world matrix was made at
 };
 
 }  // namespace engine
