@@ -42,7 +42,7 @@ DRESS = {
     "templates/economy/AutoMiner.json": [("auto_miner.glb", None, (0, 0, 0), 0),
                                          ("rock_copper.glb", "Full", (0, 0, 7), 0),
                                          ("props/area_pad.glb", None, (1.8, 0, 0.5), 0)],
-    "templates/economy/AssemblyMachine.json": [("assembly_machine.glb", None, (0, 0, 0), 0),
+    "templates/economy/AssemblyMachine.json": [("assembly_machine.glb", None, (0, 0, 0), 180),
                                                ("props/area_pad.glb", None, (-3.1, 0, -0.4), 0),
                                                ("props/area_pad.glb", None, (3.1, 0, -0.4), 0),
                                                ("props/area_pad.glb", None, (-2.6, 0, -2.6), 0)],
