@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/reflect/ComponentRegistry.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
@@ -23,14 +23,6 @@ struct CollectedObject {
 
 using CollectedObjectPtr = std::shared_ptr<CollectedObject>;
 
-// A list of records as dumps show it: each object's id and kind, bottom first.
-inline nlohmann::json DumpRecords(const std::vector<CollectedObjectPtr>& records) {
-  nlohmann::json out = nlohmann::json::array();
-  for (const CollectedObjectPtr& r : records) {
-    if (!r) continue;
-    const engine::GameObject* object = r->collectedObject.Get();
-    out.push_back({{"object", object ? nlohmann::json(object->IdInScene()) : nlohmann::json(nullptr)},
-                   {"type", engine::EnumNames<ObjectType>::Names()[static_cast<size_t>(r->objectType)]}});
-  }
-  return out;
-}
+// A list of records as dumps show it, as state[key]: each object's id and
+// kind, bottom first.
+void DumpRecords(const std::vector<CollectedObjectPtr>& records, nlohmann::json& state, const char* key);

@@ -91,4 +91,4 @@ void CollectManager::ShowCount(engine::GameObject& row, int count) {
   }
 }
 
-void CollectManager::DumpState(nlohmann::json& state) const { state["carried"] = DumpRecords(collectedObjects); }
+void CollectManager::DumpState(nlohmann::json& state) const { DumpRecords(collectedObjects, state, "carried"); }

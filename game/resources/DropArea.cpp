@@ -92,4 +92,4 @@ engine::Routine DropArea::SetupMachine() {
   if (MachineManager* machine = _machineManager.Get()) machine->Control();
 }
 
-void DropArea::DumpState(nlohmann::json& state) const { state["pile"] = DumpRecords(droppedObjects); }
+void DropArea::DumpState(nlohmann::json& state) const { DumpRecords(droppedObjects, state, "pile"); }
