@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/input/InputState.h"
 #include "engine/input/InputSystem.h"
+#include "engine/io/WorkCounter.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/scene/Scene.h"
 
@@ -163,3 +167,33 @@ TEST(ScriptedInput, WithoutAnInputSystemNothingIsPressed) {
 }
 
 }  // namespace
+
+// Many fingers at once, down together or gliding together: twice the fingers
+// must cost about twice the steps (each event once searched every finger).
+TEST(ScriptedInput, PlayingTakesStepsInProportionToTheFingers) {
+  auto steps = [](int fingers, bool glide) {
+    std::string text;
+    for (int f = 0; f < fingers; ++f) {
+      text += "0.1 touch down " + std::to_string(f) + " 10 10\n";
+      if (glide) text += "0.1 touch move " + std::to_string(f) + " 300 300 over 0.2\n";
+      text += "0.5 touch up " + std::to_string(f) + "\n";
+    }
+    engine::ScriptedInputSource script = engine::ScriptedInputSource::FromText(text);
+    engine::InputState state;
+    std::vector<engine::InputEvent> events;
+    engine::WorkCounter::Reset();
+    for (int frame = 0; frame < 60; ++frame) {
+      events.clear();
+      script.Pump(frame / 60.0, events);
+      state.Advance(events);
+    }
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(state.touchCount(), 0);
+    return engine::WorkCounter::count();
+  };
+  for (bool glide : {false, true}) {
+    const uint64_t small = steps(5000, glide), large = steps(10000, glide);
+    EXPECT_GT(small, 0u);
+    EXPECT_LT(large, small * 3) << (glide ? "glides: " : "fingers: ") << small << " then " << large << " steps";
+  }
+}

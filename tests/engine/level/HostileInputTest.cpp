@@ -81,6 +81,13 @@ TEST_F(HostileInput, AMegabyteIdIsNotEchoedWhole) {
   EXPECT_NE(lines[0].find("no object with id \"xxx"), std::string::npos) << lines[0].substr(0, 400);
 }
 
+TEST_F(HostileInput, APathWithANulIsShownWhole) {
+  std::vector<std::string> lines;
+  EXPECT_EQ(Check(Write("levels/x.json", R"({"objects": [{"id": "a", "template": "templates/a\u0000b.json"}]})"), lines), 2);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("a\\u0000b.json\" has a character paths may not hold"), std::string::npos) << lines[0];
+}
+
 TEST_F(HostileInput, ATemplateOrMaterialWithAHugeNumberNamesItsOwnFile) {
   Write("templates/T.json", "{\"objects\": [\n{\"id\": \"r\", \"position\": [1e309, 0, 0]}]}");
   std::vector<std::string> lines;
