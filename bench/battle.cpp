@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/CountingNew.h"
 #include "engine/math/Euler.h"
 #include "engine/assets/AssetLibrary.h"
 #include "engine/scene/LevelSettings.h"
@@ -112,7 +113,10 @@ struct Battle {
 void BattleFrame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Battle battle(n, static_cast<engine::AvoidanceQuality>(state.range(1)));
+  const uint64_t allocationsBefore = bench::allocations.load();
   for (auto _ : state) battle.scene->Frame(kFrame);
+  state.counters["allocs/frame"] =
+      static_cast<double>(bench::allocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
   int shots = 0, firing = 0;
   for (auto& o : battle.scene->objects()) shots += (o->name() == "SoldierShot" || o->name() == "EnemyShot") ? 1 : 0;
   for (auto* s : battle.scene->FindObjectsOfType<SoldierAIManager>()) firing += s->isActiceFire ? 1 : 0;
