@@ -23,7 +23,8 @@ std::vector<ParticleSystem*> ParticleSimulation::Systems() const {
 void ParticleSimulation::FixedStep(Scene&, float dt) {
   // Simulate every effect first, then report: a report handler that spawns
   // or destroys effects cannot disturb this step's simulation.
-  std::vector<Ref<ParticleSystem>> stepped;
+  std::vector<Ref<ParticleSystem>>& stepped = stepped_;
+  stepped.clear();
   for (auto& r : systems_) {
     ParticleSystem* s = r.Get();
     if (!s || !s->isActiveAndEnabled()) continue;
@@ -33,12 +34,14 @@ void ParticleSimulation::FixedStep(Scene&, float dt) {
   }
   for (auto& r : stepped)
     if (ParticleSystem* s = r.Get(); s && s->isActiveAndEnabled()) DeliverCollisions(*s);
+  stepped.clear();
   std::erase_if(systems_, [](const Ref<ParticleSystem>& r) { return !r; });
 }
 
 void ParticleSimulation::DeliverCollisions(ParticleSystem& system) {
   // The objects hit, in the order they were first hit.
-  std::vector<Ref<GameObject>> hit;
+  std::vector<Ref<GameObject>>& hit = hit_;
+  hit.clear();
   for (auto& e : system.collisionEvents())
     if (e.colliderObject && std::find(hit.begin(), hit.end(), e.colliderObject) == hit.end()) hit.push_back(e.colliderObject);
 
@@ -47,7 +50,8 @@ void ParticleSimulation::DeliverCollisions(ParticleSystem& system) {
     if (!self || !self->isActiveAndEnabled()) return;
     GameObject* other = target.Get();
     if (!other) continue;
-    std::vector<Ref<Component>> receivers;
+    std::vector<Ref<Component>>& receivers = receivers_;
+    receivers.clear();
     for (auto& c : self->gameObject().components()) receivers.push_back(c.get());
     for (auto& receiver : receivers) {
       Component* c = receiver.Get();

@@ -23,6 +23,11 @@ class ParticleSimulation : public SceneSystem {
  private:
   void DeliverCollisions(ParticleSystem& system);
   std::vector<Ref<ParticleSystem>> systems_;
+  // Scratch of a step, kept so that a step allocates nothing once warm
+  // (report handlers never step the simulation again).
+  std::vector<Ref<ParticleSystem>> stepped_;
+  std::vector<Ref<GameObject>> hit_;
+  std::vector<Ref<Component>> receivers_;
 };
 
 }  // namespace engine
