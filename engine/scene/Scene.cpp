@@ -91,6 +91,7 @@ GameObject* Scene::Find(const std::string& name) const {
 // --- lifecycle plumbing ---
 
 void Scene::ComponentAttached(Component& c) {
+  ++componentsVersion_;
   c.serial_ = nextSerial_++;
   updaters_.push_back(&c);
   lateUpdaters_.push_back(&c);
@@ -263,6 +264,7 @@ void Scene::DestroyNow(GameObject& root) {
 
 void Scene::CompactLists() {
   listsDirty_ = false;
+  ++componentsVersion_;  // the typed lists may hold components freed below
   auto prune = [](std::vector<Component*>& list, uint8_t hook) {
     std::erase_if(list, [hook](Component* c) { return c->destroyRequested_ || !(c->hooks_ & hook); });
   };

@@ -20,6 +20,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -56,21 +57,23 @@ class Scene {
   std::vector<GameObject*> RootObjects() const;
   GameObject* Find(const std::string& name) const;  // first active object of that name
 
+  // Both look through a list per type the scene keeps (made on first use,
+  // remade after components come or go), not through every component.
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto& o : objects_) {
-      if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
-      for (auto& c : o->components())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const TypedComponent& e : ComponentsOfType<T>()) {
+      const GameObject& o = e.component->gameObject();
+      if (o.destroyed() || (!includeInactive && !o.activeInHierarchy())) continue;
+      out.push_back(static_cast<T*>(e.typed));
     }
     return out;
   }
   template <class T>
   T* FindObjectOfType() const {
-    for (auto& o : objects_) {
-      if (o->destroyed() || !o->activeInHierarchy()) continue;
-      if (T* t = o->GetComponent<T>()) return t;
+    for (const TypedComponent& e : ComponentsOfType<T>()) {
+      const GameObject& o = e.component->gameObject();
+      if (!o.destroyed() && o.activeInHierarchy() && !e.component->destroyed()) return static_cast<T*>(e.typed);
     }
     return nullptr;
   }
@@ -122,6 +125,29 @@ class Scene {
     std::type_index type;
     std::unique_ptr<SceneSystem> system;
   };
+  struct TypedComponent {
+    Component* component;
+    void* typed;  // the component as the type asked for
+  };
+  struct TypeList {
+    uint64_t madeAt = 0;  // componentsVersion_ when made
+    std::vector<TypedComponent> entries;
+  };
+  // Every component of the scene that is a T, in creation order of objects,
+  // then of components on an object.
+  template <class T>
+  const std::vector<TypedComponent>& ComponentsOfType() const {
+    TypeList& list = typeLists_[std::type_index(typeid(T))];
+    if (list.madeAt != componentsVersion_) {
+      list.entries.clear();
+      for (auto& o : objects_)
+        for (auto& c : o->components())
+          if (T* t = dynamic_cast<T*>(c.get())) list.entries.push_back({c.get(), t});
+      list.madeAt = componentsVersion_;
+    }
+    return list.entries;
+  }
+
   struct DelayedDestroy {
     Ref<GameObject> object;
     double dueTime;
@@ -159,6 +185,8 @@ class Scene {
   bool listsDirty_ = false;
   uint64_t nextSerial_ = 1;
   uint64_t lastTransformStamp_ = 0;  // see Transform::version()
+  uint64_t componentsVersion_ = 1;    // grows when a component is added or removed
+  mutable std::unordered_map<std::type_index, TypeList> typeLists_;
   int buildIndex_ = 0;
   std::string name_;
 };
