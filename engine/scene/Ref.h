@@ -1,13 +1,18 @@
 // Ref<T>: a handle to a scene object or component that may be destroyed.
-// Resolve it at the moment of use; a destroyed target reads as empty.
+// Resolve it at the moment of use; a destroyed target reads as empty, and
+// dereferencing an empty handle stops the program naming the type.
 #pragma once
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 
 #include "engine/scene/HandleTable.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
+
+// Stops the program: an empty handle was dereferenced. Names the type.
+[[noreturn]] void DereferencedEmptyRef(const std::type_info& type);
 
 template <class T>
 class Ref {
@@ -29,8 +34,10 @@ class Ref {
     static_assert(std::is_base_of_v<Object, T> || std::is_same_v<T, Object>);
     return static_cast<T*>(HandleTable::Resolve(slot_, generation_));
   }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  // An empty handle stops the program with the type's name, in every build:
+  // code that may meet a destroyed target tests it (or Get()) first.
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return Get() != nullptr; }
 
   // Identity of the handle itself: a stale handle still equals its copies.
@@ -39,6 +46,12 @@ class Ref {
   bool IsNull() const { return slot_ == 0; }
 
  private:
+  T* Checked() const {
+    T* target = Get();
+    if (!target) DereferencedEmptyRef(typeid(T));
+    return target;
+  }
+
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
 };

@@ -114,7 +114,9 @@ void MachineManager::SendIn(const InputObject& input, engine::GameObject& object
   engine::Ref<MachineManager> self(this);
   engine::Ref<engine::GameObject> moved(&object);
   engine::Ref<engine::GameObject> inside = input.machinePoint2;
-  engine::Tweens::MoveTo(object.transform(), input.machinePoint1->transform().position(), machineSpeed)
+  const engine::GameObject* entry = input.machinePoint1.Get();
+  if (!entry) return;  // no way in: the object stays where it is
+  engine::Tweens::MoveTo(object.transform(), entry->transform().position(), machineSpeed)
       .SetEase(engine::Ease::Linear)
       .OnComplete([self, moved, inside] {
         MachineManager* machine = self.Get();
@@ -152,11 +154,14 @@ engine::Routine MachineManager::Processing() {
 }
 
 void MachineManager::MakeProduct() {
-  engine::Transform& origin = spawnResaourcesPoint->transform();
+  // The cycle takes seconds: the spawn point or an input area may be gone by now.
+  const engine::GameObject* spawnPoint = spawnResaourcesPoint.Get();
+  if (!spawnPoint) return;
+  const engine::Transform& origin = spawnPoint->transform();
   engine::GameObject* product = scene().Instantiate(*_productResources, origin.position(), origin.rotation());
   if (auto* part = product->GetComponent<ColactableBodyPart>())
     for (const InputObject& input : inputResources)
-      part->madeMatirials.emplace_back(input.dropArea->dropAreaType, input.Count);
+      if (const DropArea* area = input.dropArea.Get()) part->madeMatirials.emplace_back(area->dropAreaType, input.Count);
 
   engine::Transform& press = pressPoint->transform();
   product->transform().SetRotation(press.rotation());
@@ -166,7 +171,9 @@ void MachineManager::MakeProduct() {
   engine::Tweens::MoveTo(product->transform(), press.position(), machineSpeed).OnComplete([self, made] {
     MachineManager* machine = self.Get();
     engine::GameObject* item = made.Get();
-    if (!machine || !item) return;
-    machine->_pressMachine->Press(machine->machineSpeed, *item, *machine->machineDropPoint);
+    PressMachine* pressMachine = machine ? machine->_pressMachine.Get() : nullptr;
+    engine::GameObject* dropPoint = machine ? machine->machineDropPoint.Get() : nullptr;
+    if (!item || !pressMachine || !dropPoint) return;
+    pressMachine->Press(machine->machineSpeed, *item, *dropPoint);
   });
 }

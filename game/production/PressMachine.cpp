@@ -48,8 +48,9 @@ void PressMachine::SecondStroke(float time, engine::GameObject& iron, engine::Ga
 void PressMachine::Release(float time, engine::GameObject& iron, engine::GameObject& dropPoint) {
   if (!_collectArea) return;
   iron.SetActive(true);
-  engine::Tweens::MoveTo(_pres1->transform(), _startPosition1, time);
-  engine::Tweens::MoveTo(_pres2->transform(), _startPosition2, time);
+  // The press parts were there at the strokes; they may be gone since.
+  if (engine::GameObject* pres1 = _pres1.Get()) engine::Tweens::MoveTo(pres1->transform(), _startPosition1, time);
+  if (engine::GameObject* pres2 = _pres2.Get()) engine::Tweens::MoveTo(pres2->transform(), _startPosition2, time);
   if (auto* renderer = iron.GetComponent<engine::MeshRenderer>()) renderer->SetMaterials(_materials);
   // Horizontal move here; the stockpile tweens the height alongside.
   engine::Tweens::MoveTo(iron.transform(), dropPoint.transform().position(), time);

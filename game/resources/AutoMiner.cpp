@@ -25,8 +25,10 @@ engine::Routine AutoMiner::Mine() {
   while (!collectArea || !mineCraft || !mineCartStartPoint || !mineCartEndPoint) co_await engine::Wait(kFullPileRecheck);
   // A full stockpile pauses the miner until the player has taken some away
   // (the stockpile calls no producer back, so the miner looks again).
-  while (static_cast<int>(collectArea->collectableObjects.size()) >= collectArea->maxCount)
+  while (collectArea && static_cast<int>(collectArea->collectableObjects.size()) >= collectArea->maxCount)
     co_await engine::Wait(kFullPileRecheck);
+  // The cart or its track may have been destroyed during the waits.
+  if (!collectArea || !mineCraft || !mineCartEndPoint) co_return;
 
   engine::Ref<AutoMiner> self(this);
   engine::Tweens::MoveTo(mineCraft->transform(), mineCartEndPoint->transform().position(), kTripSeconds)
@@ -34,6 +36,7 @@ engine::Routine AutoMiner::Mine() {
         if (AutoMiner* miner = self.Get()) miner->LoadCart();
       });
   co_await engine::Wait(timer - kRestBeforeReturn);
+  if (!mineCraft || !mineCartStartPoint) co_return;
   engine::Tweens::MoveTo(mineCraft->transform(), mineCartStartPoint->transform().position(), kTripSeconds)
       .OnComplete([self] {
         if (AutoMiner* miner = self.Get()) miner->Unload();

@@ -80,7 +80,8 @@ void CollectArea::DropOne(CollectManager& collectManager, size_t carriedIndex) {
 
   collectManager.ShowInventory(CollectedObject(nullptr, collectable->objectType, nullptr), -1);
   engine::Transform& moved = object->transform();
-  engine::Transform& base = dropPoint->transform();
+  // Without its drop point (destroyed, say) the pile grows on the area itself.
+  engine::Transform& base = dropPoint ? dropPoint->transform() : transform();
   moved.SetParent(&transform());
   moved.SetRotation(base.rotation());
   const float height = kDropStep * static_cast<float>(collectableObjects.size());
@@ -108,7 +109,8 @@ void CollectArea::AddObjectstoList(engine::GameObject& object) {
   // A press always belongs to a smelting machine; a stockpile that names none
   // (a level mistake) piles on its own base point instead of crashing.
   MachineManager* producer = _machineManager.Get();
-  const engine::GameObject& base = producer ? *producer->machineDropPoint : *dropPoint;
+  const engine::GameObject* machinePoint = producer ? producer->machineDropPoint.Get() : nullptr;
+  const engine::GameObject& base = machinePoint ? *machinePoint : dropPoint ? *dropPoint : gameObject();
   const float height = base.transform().position().y + kDeliveryStep * n;
   engine::Ref<CollectArea> self(this);
   engine::Ref<engine::GameObject> delivered(&object);

@@ -45,7 +45,8 @@ void DropArea::DropOne(CollectManager& collectManager, size_t carriedIndex) {
 
   collectManager.ShowInventory(CollectedObject(nullptr, collectable->objectType, nullptr), -1);
   engine::Transform& moved = object->transform();
-  engine::Transform& base = droppedObjectSpawnPoint->transform();
+  // Without its spawn point (destroyed, say) the pile grows on the area itself.
+  engine::Transform& base = droppedObjectSpawnPoint ? droppedObjectSpawnPoint->transform() : transform();
   moved.SetParent(&transform());
   moved.SetRotation(base.rotation());
   if (dropArea == DropAreaType::Machine) moved.SetLocalScale(base.localScale());

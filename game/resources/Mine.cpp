@@ -39,7 +39,8 @@ void Mine::Dig() {
     engine::GameObject* ore =
         scene().Instantiate(*resourcesPrefav, spawn->transform().position(), engine::kIdentityRotation);
     auto* collectable = ore ? ore->GetComponentInChildren<Colleactable>() : nullptr;
-    auto* collector = playerController->gameObject().GetComponent<CollectManager>();
+    PlayerController* player = playerController.Get();  // the digger may be gone by the time ore comes
+    auto* collector = player ? player->gameObject().GetComponent<CollectManager>() : nullptr;
     // With a full stack the ore stays lying at the spawn point.
     if (collectable && collector) collectable->Collect(*collector);
   }
@@ -56,7 +57,7 @@ void Mine::Dig() {
   }
   if (SettingsUI::VibrationIsOn()) engine::StartRoutine(*this, Vibrate());
   if (health <= 0) {
-    playerController->ExitMine();
+    if (PlayerController* player = playerController.Get()) player->ExitMine();
     scene().Destroy(&gameObject());
   }
 }
