@@ -2,10 +2,21 @@
 // registration; unsubscribing removes one registration of the same target and
 // method. Raising calls them in order; changes made while raising take effect
 // for the next raise.
+//
+// Subscribers are scene objects or components, held by handle: one that is
+// destroyed is never called again and its registrations go, without an
+// Unsubscribe. A handler may raise the same event again, at any depth, and
+// subscribe or unsubscribe while it runs; registrations are compacted only
+// when the outermost raise ends.
 #pragma once
+#include <cstddef>
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <vector>
+
+#include "engine/scene/HandleTable.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 
@@ -13,36 +24,51 @@ class Event {
  public:
   template <class T>
   void Subscribe(T* target, void (T::*method)()) {
-    entries_.push_back({target, Key(method), [target, method] { (target->*method)(); }});
+    static_assert(std::is_base_of_v<Object, T>, "subscribers are scene objects or components");
+    entries_.push_back({target->handleSlot(), target->handleGeneration(), Key(method), [method](Object& o) {
+                          (static_cast<T&>(o).*method)();
+                        }});
   }
   template <class T>
   void Unsubscribe(T* target, void (T::*method)()) {
     auto key = Key(method);
-    for (size_t i = 0; i < entries_.size(); ++i)
-      if (entries_[i].alive && entries_[i].target == target && entries_[i].method == key) {
-        if (raising_) {
-          entries_[i].alive = false;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      Entry& e = entries_[i];
+      if (e.alive && e.slot == target->handleSlot() && e.generation == target->handleGeneration() && e.method == key) {
+        if (depth_ > 0) {
+          e.alive = false;
           dirty_ = true;
         } else {
           entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
         }
         return;
       }
+    }
   }
   void Raise() {
     const size_t count = entries_.size();
-    raising_ = true;
-    for (size_t i = 0; i < count; ++i)
-      if (entries_[i].alive) entries_[i].call();
-    raising_ = false;
-    if (dirty_) {
+    ++depth_;
+    for (size_t i = 0; i < count && i < entries_.size(); ++i) {
+      if (!entries_[i].alive) continue;
+      Object* target = HandleTable::Resolve(entries_[i].slot, entries_[i].generation);
+      if (!target) {
+        entries_[i].alive = false;
+        dirty_ = true;
+        continue;
+      }
+      // A copy: the handler may subscribe, which can move the list.
+      auto call = entries_[i].call;
+      call(*target);
+    }
+    if (--depth_ == 0 && dirty_) {
       std::erase_if(entries_, [](const Entry& e) { return !e.alive; });
       dirty_ = false;
     }
   }
+  // Live registrations (a destroyed subscriber's count as gone).
   size_t subscriberCount() const {
     size_t n = 0;
-    for (auto& e : entries_) n += e.alive ? 1 : 0;
+    for (auto& e : entries_) n += e.alive && HandleTable::Resolve(e.slot, e.generation) ? 1 : 0;
     return n;
   }
 
@@ -55,13 +81,14 @@ class Event {
     return key;
   }
   struct Entry {
-    const void* target;
+    uint32_t slot;
+    uint32_t generation;
     MethodKey method;
-    std::function<void()> call;
+    std::function<void(Object&)> call;
     bool alive = true;
   };
   std::vector<Entry> entries_;
-  bool raising_ = false;
+  int depth_ = 0;
   bool dirty_ = false;
 };
 
