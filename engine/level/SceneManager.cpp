@@ -29,6 +29,19 @@ SceneManager::~SceneManager() {
 SceneManager* SceneManager::Current() { return current; }
 
 void SceneManager::SetScene(std::unique_ptr<Scene> scene) {
+  if (InFrame()) {
+    if (!scene) {
+      *log_ << "engine: SetScene(nullptr) refused: it would free scene \"" << scene_->name()
+            << "\" during its own frame\n";
+      return;
+    }
+    auto held = std::make_shared<std::unique_ptr<Scene>>(std::move(scene));
+    deferred_ = [this, held] {
+      SetScene(std::move(*held));
+      return true;
+    };
+    return;
+  }
   if (scene && onSceneLoaded) onSceneLoaded(*scene);
   if (scene_) Trace::Event("level_left", {{"level", scene_->name()}, {"buildIndex", scene_->buildIndex()}});
   if (scene) Trace::Event("level_loaded", {{"level", scene->name()}, {"buildIndex", scene->buildIndex()}});
@@ -46,6 +59,10 @@ std::string SceneManager::Describe(int buildIndex, const fs::path& file) const {
 }
 
 bool SceneManager::LoadScene(int buildIndex) {
+  if (InFrame()) {
+    deferred_ = [this, buildIndex] { return LoadScene(buildIndex); };
+    return true;
+  }
   fs::path file = list_.PathOf(buildIndex);
   if (file.empty()) {
     *log_ << "engine: no level with build index " << buildIndex << "\n";
@@ -55,6 +72,10 @@ bool SceneManager::LoadScene(int buildIndex) {
 }
 
 bool SceneManager::LoadScene(const fs::path& file) {
+  if (InFrame()) {
+    deferred_ = [this, file] { return LoadScene(file); };
+    return true;
+  }
   int index = list_.IndexOf(file);
   return Swap(LevelLoader::Load(file, RootFor(file), index), Describe(index, file));
 }
@@ -83,7 +104,16 @@ bool SceneManager::LoadSceneAsync(const fs::path& file, int buildIndex) {
   return true;
 }
 
+bool SceneManager::RunDeferred() {
+  std::function<bool()> run = std::move(deferred_);
+  deferred_ = nullptr;
+  return run();
+}
+
 bool SceneManager::Poll() {
+  // Between frames only: called from a hook, it would swap the scene that runs it.
+  if (InFrame()) return false;
+  if (deferred_) return RunDeferred();
   if (!pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
   Read read = pending_.get();
   if (!read.level) {
@@ -98,6 +128,8 @@ bool SceneManager::Poll() {
 }
 
 bool SceneManager::Wait() {
+  if (InFrame()) return false;
+  if (deferred_) return RunDeferred();
   if (!pending_.valid()) return false;
   pending_.wait();
   return Poll();

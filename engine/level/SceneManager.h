@@ -35,6 +35,10 @@ class SceneManager {
 
   const SceneList& sceneList() const { return list_; }
   Scene* scene() const { return scene_.get(); }
+  // Asked for during the running scene's frame (from a hook), a swap waits
+  // for the frame's end: the next Poll() or Wait() makes it. Freeing the
+  // running scene with nothing in its place (SetScene(nullptr)) during its
+  // frame is refused with a message.
   void SetScene(std::unique_ptr<Scene> scene);
 
   // Loads now, on this thread (start-up). The scene is replaced only on success.
@@ -45,7 +49,7 @@ class SceneManager {
   // there is no such level or a load is already under way.
   bool LoadSceneAsync(int buildIndex);
   bool LoadSceneAsync(const std::filesystem::path& file, int buildIndex = -1);
-  bool loading() const { return pending_.valid(); }
+  bool loading() const { return pending_.valid() || deferred_ != nullptr; }
 
   // Main thread, between frames: if a background read finished, builds it
   // and swaps it in. True when the scene was replaced.
@@ -67,6 +71,8 @@ class SceneManager {
   };
 
   bool Swap(LevelLoad load, const std::string& what);
+  bool InFrame() const { return scene_ && scene_->inFrame(); }
+  bool RunDeferred();
   void Report(const std::string& what, const LevelProblems& problems);
   std::string Describe(int buildIndex, const std::filesystem::path& file) const;
   ContentRoot RootFor(const std::filesystem::path& file) const;
@@ -77,6 +83,7 @@ class SceneManager {
   std::unique_ptr<Scene> scene_;
   std::future<Read> pending_;
   std::future<void> disposal_;  // a built level's document, freed off the main thread
+  std::function<bool()> deferred_;  // a swap asked for during a frame
   int pendingIndex_ = -1;
   std::string pendingWhat_;
   LevelProblems problems_;

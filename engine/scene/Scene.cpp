@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace engine {
 
@@ -45,8 +46,17 @@ GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const
   return root;
 }
 
+// Each scene destroys only its own objects: another scene's object would be
+// freed while that scene runs, or never flushed at all.
+static bool RefuseForeign(const Scene& self, const GameObject& object) {
+  if (&object.scene() == &self) return false;
+  std::fprintf(stderr, "engine: Destroy of \"%s\" refused: it belongs to scene \"%s\", not \"%s\"\n",
+               object.name().c_str(), object.scene().name().c_str(), self.name().c_str());
+  return true;
+}
+
 void Scene::Destroy(GameObject* object, float delaySeconds) {
-  if (!object) return;
+  if (!object || RefuseForeign(*this, *object)) return;
   if (delaySeconds > 0.0f)
     delayedDestroys_.push_back({object, clock_.time() + delaySeconds});
   else {
@@ -56,7 +66,7 @@ void Scene::Destroy(GameObject* object, float delaySeconds) {
 }
 
 void Scene::Destroy(Component* component) {
-  if (!component) return;
+  if (!component || RefuseForeign(*this, component->gameObject())) return;
   component->destroyQueued_ = true;
   componentDestroyQueue_.push_back(component);
 }
@@ -150,6 +160,11 @@ void Scene::ComponentEnabledChanged(Component& c) {
 // Systems are walked by index everywhere: a hook may add a system (a first
 // tween started from a trigger report, say), which can move the list.
 void Scene::Frame(float realSeconds) {
+  inFrame_ = true;
+  struct Unlock {
+    bool& locked;
+    ~Unlock() { locked = false; }
+  } unlock{inFrame_};
   int fixedSteps = clock_.BeginFrame(realSeconds);
   for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->PollInput(*this);            // 1
   RunPendingStarts();                                              // 2

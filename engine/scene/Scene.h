@@ -85,6 +85,9 @@ class Scene {
   // --- frame ---
   void Frame(float realSeconds);
   int64_t frameCount() const { return clock_.frameCount(); }
+  // True while Frame runs: the scene is locked, and whatever would free it
+  // (a level swap) waits for the frame's end.
+  bool inFrame() const { return inFrame_; }
 
   // --- systems ---
   template <class T, class... Args>
@@ -182,6 +185,7 @@ class Scene {
   std::vector<GameObject*> subtree_, subtreeStack_;
   std::vector<SystemEntry> systems_;
   int batchDepth_ = 0;
+  bool inFrame_ = false;
   bool listsDirty_ = false;
   uint64_t nextSerial_ = 1;
   uint64_t lastTransformStamp_ = 0;  // see Transform::version()

@@ -54,3 +54,56 @@ TEST_F(SceneManagerTest, AFailedLoadKeepsTheCurrentSceneAndSaysWhy) {
             "field \"sped\": unknown field (did you mean \"speed\"?)\n"
             "engine: no level with build index 3\n");
 }
+
+namespace {
+
+// Runs a callback from inside the frame, as a game hook would.
+class FrameHook : public Component {
+ public:
+  std::function<void()> onUpdate;
+  void Update() override {
+    if (onUpdate) onUpdate();
+  }
+};
+
+}  // namespace
+
+TEST_F(SceneManagerTest, ASwapAskedForDuringAFrameWaitsForTheFrameToEnd) {
+  ASSERT_TRUE(scenes_.LoadScene(0));
+  Scene* running = scenes_.scene();
+  auto* hook = running->CreateObject("hook")->AddComponent<FrameHook>();
+  hook->onUpdate = [&] {
+    EXPECT_TRUE(scenes_.LoadScene(1));
+    EXPECT_FALSE(scenes_.Poll()) << "no swap from inside the frame";
+    EXPECT_EQ(scenes_.scene(), running);
+    hook->onUpdate = [&] {};
+  };
+  running->Frame(1.0f / 60.0f);  // the running scene survives its own frame
+  EXPECT_EQ(scenes_.scene(), running);
+  EXPECT_TRUE(scenes_.loading());
+  EXPECT_TRUE(scenes_.Poll());
+  EXPECT_EQ(scenes_.scene()->name(), "second");
+}
+
+TEST_F(SceneManagerTest, FreeingTheRunningSceneFromItsOwnFrameIsRefused) {
+  ASSERT_TRUE(scenes_.LoadScene(0));
+  Scene* running = scenes_.scene();
+  running->CreateObject("hook")->AddComponent<FrameHook>()->onUpdate = [&] { scenes_.SetScene(nullptr); };
+  running->Frame(1.0f / 60.0f);
+  EXPECT_EQ(scenes_.scene(), running);
+  EXPECT_NE(log_.str().find("SetScene(nullptr) refused: it would free scene \"good\" during its own frame"),
+            std::string::npos)
+      << log_.str();
+}
+
+TEST_F(SceneManagerTest, AnotherScenesObjectIsNotDestroyed) {
+  Scene other;
+  GameObject* stranger = other.CreateObject("stranger");
+  Ref<GameObject> handle(stranger);
+  ASSERT_TRUE(scenes_.LoadScene(0));
+  scenes_.scene()->Destroy(stranger);
+  scenes_.scene()->Frame(1.0f / 60.0f);
+  other.Frame(1.0f / 60.0f);
+  ASSERT_TRUE(handle);
+  EXPECT_FALSE(stranger->destroyed());
+}
