@@ -20,6 +20,7 @@ struct AppOptions {
   bool autoplay = false;
   std::string screenshotFile;       // windowed: save a PNG after `frames` frames and exit
   int frames = 1;
+  std::string frameReportFile;      // windowed: JSON of what each frame drew (tests, measurements)
   std::string checkFile;            // validate a level and exit
   std::string traceFile;            // JSON lines of game events
   std::string contentDir;           // another content folder (levels, build list)

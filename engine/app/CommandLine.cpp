@@ -121,6 +121,8 @@ bool CommandLine::Parse(int argc, const char* const* argv, AppOptions& o, std::s
       ok = text(o.inputFile, "an input script file");
     } else if (name == "--screenshot") {
       ok = text(o.screenshotFile, "a PNG file to write");
+    } else if (name == "--frame-report") {
+      ok = text(o.frameReportFile, "a JSON file to write");
     } else if (name == "--check") {
       ok = text(o.checkFile, "a level file");
     } else if (name == "--trace") {
@@ -155,6 +157,7 @@ std::string CommandLine::Help() {
          "  --dump FILE              headless: write the scene as JSON at the end\n"
          "  --screenshot FILE        windowed: render --frames N frames, save a PNG, exit\n"
          "  --frames N               frames before the screenshot (default 1)\n"
+         "  --frame-report FILE      with --screenshot: JSON of what every frame drew and how fast\n"
          "  --trace FILE             write game events as JSON lines with their simulated time\n"
          "  --content DIR            run on another content folder (its levels and build list)\n"
          "  --check FILE             validate a level file without running it\n"

@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/trace/Trace.h"
 #include "engine/ui/UiRenderer.h"
+#include "engine/app/FrameReport.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -189,6 +190,8 @@ int RunWindowed(const AppOptions& options, SceneManager& scenes) {
       systems.Attach(scene);
     };
 
+    std::unique_ptr<FrameReport> report;
+    if (!options.frameReportFile.empty()) report = std::make_unique<FrameReport>();
     bool running = true, paused = false, fullscreen = false;
     int frame = 0;
     double runTime = 0.0;
@@ -238,6 +241,13 @@ int RunWindowed(const AppOptions& options, SceneManager& scenes) {
       const Vec2 size = systems.size();
       glViewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
       inspector.Draw(*scene, renderer->stats(), scene->clock().smoothDeltaTime());
+      if (report) {
+        // The frame's own time: updates and drawing, until the GPU is done.
+        glFinish();
+        report->AddDrawSeconds(static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks);
+        report->Capture(static_cast<int>(size.x), static_cast<int>(size.y), renderer->stats());
+        if (auto* ui = scene->GetSystem<UiRenderer>()) report->SetLastFrame(renderer->stats(), ui->drawn());
+      }
       if (screenshot && ++frame >= std::max(options.frames, 1)) {
         if (!SaveScreenshot(options.screenshotFile, static_cast<int>(size.x), static_cast<int>(size.y))) {
           std::fprintf(stderr, "botforge: cannot write the screenshot %s\n", options.screenshotFile.c_str());
@@ -249,6 +259,11 @@ int RunWindowed(const AppOptions& options, SceneManager& scenes) {
         running = false;
       }
       SDL_GL_SwapWindow(window);
+    }
+    if (report && !report->Write(options.frameReportFile, renderer->stats().glRenderer, static_cast<int>(systems.size().x),
+                                 static_cast<int>(systems.size().y))) {
+      std::fprintf(stderr, "botforge: cannot write the frame report %s\n", options.frameReportFile.c_str());
+      exitCode = 1;
     }
     scenes.onSceneLoaded = previousHook;
     Vibration::SetBackend(nullptr);

@@ -261,6 +261,7 @@ void GlRenderer::CollectGarbage() {
 void GlRenderer::RenderScene(Scene& scene, const Vec2& size) {
   if (released_) return;
   stats_.drawCalls = stats_.instances = stats_.triangles = stats_.particles = stats_.uiQuads = 0;
+  stats_.meshInstances.clear();
   if (++frame_ % 600 == 0) {
     CollectGarbage();
     drawList_.ForgetDeadMeshes();
@@ -497,6 +498,7 @@ void GlRenderer::DrawMeshes(const Mat4& viewProjection) {
       DrawInstanced(b, b.models);
       const int count = static_cast<int>(b.models.size());
       stats_.instances += count;
+      stats_.meshInstances[b.mesh->name()] += count;
       stats_.triangles += static_cast<int>(b.mesh->submesh(b.submesh).indexCount / 3) * count;
     }
   }

@@ -91,7 +91,14 @@ std::shared_ptr<const Mesh> LoadMeshAsset(const AssetSource& source) {
   const Json& j = *source.json;
   if (!j.is_object() || !j.contains("parts") || !j["parts"].is_array())
     throw AssetError("a mesh file is {\"parts\": [{\"shape\": ..., \"position\": ..., \"rotation\": ..., \"scale\": ...}]}");
-  auto mesh = std::make_shared<Mesh>(source.name.empty() ? "inline" : source.name);
+  // An inline mesh of a model's node is known by that node in reports.
+  std::string name = source.name.empty() ? "inline" : source.name;
+  if (source.name.empty() && !j["parts"].empty() && j["parts"][0].is_object() && j["parts"][0].contains("mesh")) try {
+      name = source.library->Load<Mesh>(j["parts"][0]["mesh"])->name();
+    } catch (const AssetError&) {
+      // reported with its part below
+    }
+  auto mesh = std::make_shared<Mesh>(name);
   for (size_t i = 0; i < j["parts"].size(); ++i) {
     const Json& part = j["parts"][i];
     std::string where = "parts[" + std::to_string(i) + "]";

@@ -48,6 +48,7 @@ UiRenderer::UiRenderer(std::shared_ptr<GlRenderer> renderer, UiSystem& layout)
 void UiRenderer::Render(Scene& scene) {
   layout_.SetScreenSize(Camera::screenSize());
   layout_.Layout();
+  drawn_.clear();
   std::vector<Canvas*> world, screen;
   for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
     if (!c->isActiveAndEnabled() || !c->IsRoot()) continue;
@@ -59,7 +60,9 @@ void UiRenderer::Render(Scene& scene) {
       Billboard* billboard = c->gameObject().GetComponent<Billboard>();
       if (billboard && billboard->isActiveAndEnabled()) billboard->Face();
       const bool onTop = billboard && billboard->isActiveAndEnabled() && billboard->onTop;
+      worldSpace_ = true;
       DrawCanvas(*c, renderer_->mainViewProjection() * c->transform().localToWorldMatrix(), !onTop);
+      worldSpace_ = false;
     }
   std::stable_sort(screen.begin(), screen.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   const Vec2 px = Camera::screenSize();
@@ -100,6 +103,7 @@ void UiRenderer::DrawTree(Transform& node, float alpha) {
       std::vector<UiDrawVertex> tris;
       for (const UiVertex& v : ImageTriangles(r, uv, FillOf(*image), image->fillOrigin, image->fillAmount()))
         tris.push_back({Vec3(m * Vec4(v.position, 0.0f, 1.0f)), v.uv, color});
+      Record(o, "", tris);
       Emit(tris, texture);
     }
     if (Text* text = o.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
@@ -113,11 +117,28 @@ void UiRenderer::DrawTree(Transform& node, float alpha) {
           Vec2 uvs[4] = {{q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
           for (int i : {0, 1, 2, 0, 2, 3}) tris.push_back({Vec3(m * Vec4(corners[i], 0.0f, 1.0f)), uvs[i], color});
         }
+        Record(o, text->text, tris);
         Emit(tris, font->texture());
       }
     }
   }
   for (Transform* child : node.children()) DrawTree(*child, alpha);
+}
+
+// Where an element landed on the window, for tests and reports.
+void UiRenderer::Record(const GameObject& object, const std::string& text, const std::vector<UiDrawVertex>& triangles) {
+  if (triangles.empty()) return;
+  const Vec2 px = Camera::screenSize();
+  Vec2 lo(1e9f), hi(-1e9f);
+  for (const UiDrawVertex& v : triangles) {
+    const Vec4 clip = mvp_ * Vec4(v.position, 1.0f);
+    if (clip.w <= 1e-6f) return;  // behind the camera: not on screen
+    const Vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+    const Vec2 p((ndc.x * 0.5f + 0.5f) * px.x, (0.5f - ndc.y * 0.5f) * px.y);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  drawn_.push_back({object.name(), text, Vec4(lo, hi), worldSpace_, worldSpace_ && !depthTest_});
 }
 
 void UiRenderer::Emit(const std::vector<UiDrawVertex>& triangles, const TexturePtr& texture) {

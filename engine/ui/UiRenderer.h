@@ -6,12 +6,15 @@
 // ones): images (cut to their fill) and texts.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/render/GlRenderer.h"
 #include "engine/scene/SceneSystem.h"
 
 namespace engine {
+
+class GameObject;
 
 class Canvas;
 class Transform;
@@ -21,6 +24,16 @@ class UiRenderer : public SceneSystem {
  public:
   UiRenderer(std::shared_ptr<GlRenderer> renderer, UiSystem& layout);
   void Render(Scene& scene) override;
+
+  // What the last frame drew of the interface, in window pixels (y down).
+  struct DrawnElement {
+    std::string object;
+    std::string text;     // empty for images
+    Vec4 rect{0.0f};      // x0, y0, x1, y1
+    bool worldSpace = false;
+    bool onTop = false;   // world panels drawn over the scene
+  };
+  const std::vector<DrawnElement>& drawn() const { return drawn_; }
 
  private:
   void DrawCanvas(Canvas& canvas, const Mat4& mvp, bool depthTest);
@@ -34,6 +47,9 @@ class UiRenderer : public SceneSystem {
   TexturePtr pendingTexture_;
   Mat4 mvp_{1.0f};
   bool depthTest_ = false;
+  bool worldSpace_ = false;
+  void Record(const GameObject& object, const std::string& text, const std::vector<UiDrawVertex>& triangles);
+  std::vector<DrawnElement> drawn_;
 };
 
 }  // namespace engine
