@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "RenderBench.h"
 #include "engine/assets/AssetLibrary.h"
 #include "engine/math/Euler.h"
