@@ -4,7 +4,8 @@
 // asked for), and the heap allocations of a steady frame with nobody playing.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <memory>
 
 #include "bench/CountingNew.h"
@@ -20,6 +21,14 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// This thread's processor time: the machine is shared, and waiting for a
+// core is not the game's cost.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 constexpr int kMostFrames = 60 * 60 * 20;  // a level the bot cannot finish stops after 20 minutes
 
 // The app's own preparation of every scene (see PrepareScene in engine/app).
@@ -52,9 +61,9 @@ void StartUp(benchmark::State& state) {
 }
 BENCHMARK(StartUp)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Game seconds per real second while the bot plays the level to its end.
+// Game seconds per second of processor time while the bot plays the level to its end.
 void BotPlaysLevel(benchmark::State& state) {
-  double gameSeconds = 0, wallSeconds = 0;
+  double gameSeconds = 0, cpuSeconds = 0;
   int frames = 0;
   bool ended = false;
   for (auto _ : state) {
@@ -64,9 +73,9 @@ void BotPlaysLevel(benchmark::State& state) {
       return;
     }
     engine::Scene* level = scenes->scene();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (frames = 0; frames < kMostFrames && !scenes->loading(); ++frames) level->Frame(kFrame);
-    wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds = ThreadSeconds() - start;
     gameSeconds = frames * static_cast<double>(kFrame);
     ended = scenes->loading();
     state.PauseTiming();
@@ -75,7 +84,7 @@ void BotPlaysLevel(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["gameSeconds"] = gameSeconds;
-  state.counters["xRealTime"] = gameSeconds / wallSeconds;
+  state.counters["xRealTime"] = gameSeconds / cpuSeconds;
   state.counters["levelEnded"] = ended ? 1 : 0;
   state.counters["frames"] = frames;
 }
