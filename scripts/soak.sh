@@ -17,8 +17,10 @@ cmake --build "$DIR" -j "$(nproc)" --target botforge
 OUT=$(mktemp -d)
 echo "soak: $SIMULATED simulated seconds of autoplay from the first level (files in $OUT)"
 start=$(date +%s)
-# A small quarantine keeps the sanitizer's own memory from filling the samples.
-ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=32 UBSAN_OPTIONS=print_stacktrace=1 SDL_AUDIODRIVER=dummy \
+# The sanitizer holds freed memory back (its quarantine, 256 MB by default) to
+# catch late uses; a 1 MB one still catches them and keeps the samples about
+# the game: a 32 MB one alone read as 7 % growth while it filled.
+ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=1:thread_local_quarantine_size_kb=64 UBSAN_OPTIONS=print_stacktrace=1 SDL_AUDIODRIVER=dummy \
   "$DIR/botforge" --headless --autoplay --seconds "$SIMULATED" --level 0 --trace "$OUT/trace.jsonl" \
   --dump "$OUT/dump.json" >"$OUT/stdout" 2>"$OUT/stderr" &
 pid=$!
