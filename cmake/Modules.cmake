@@ -3,7 +3,11 @@
 # the modules it names, so that a module's tests build without the others and
 # every component's registration object is linked in.
 
-set(BOTFORGE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+set(BOTFORGE_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor)
+# -Wshadow=local is GCC's; clang rejects it as an unknown option.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND BOTFORGE_WARNINGS -Wshadow=local)
+endif()
 if(BOTFORGE_WERROR)
   list(APPEND BOTFORGE_WARNINGS -Werror)
 endif()
