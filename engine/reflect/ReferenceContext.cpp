@@ -22,8 +22,10 @@ Component* ReferenceContext::ResolveComponent(const Json& value, const Component
   const ComponentType* type = ComponentRegistry::Instance().Find(named->get<std::string>());
   if (!type) throw FieldError("unknown component type \"" + named->get<std::string>() + "\"");
   if (!type->Is(query)) throw FieldError(type->name + " is not a " + ComponentName(query.type));
-  for (auto& c : object->components())
-    if (!c->destroyed() && std::type_index(typeid(*c)) == type->type) return c.get();
+  for (auto& c : object->components()) {
+    Component& candidate = *c;
+    if (!candidate.destroyed() && std::type_index(typeid(candidate)) == type->type) return &candidate;
+  }
   throw FieldError("object \"" + id + "\" has no " + type->name);
 }
 
