@@ -22,6 +22,9 @@
 #include "game/resources/CollectManager.h"
 #include "game/resources/DropArea.h"
 #include "game/resources/Mine.h"
+#include "game/tutorial/Tutorial.h"
+#include "game/tutorial/TutorialCamera.h"
+#include "game/player/CamereFollowPlayer.h"
 
 namespace {
 
@@ -80,6 +83,33 @@ bool NextLevelControlOnScreen(engine::Scene& scene, engine::Vec2& pixel) {
   return false;
 }
 
+// A camera tour of the tutorial is running: the camera does not follow.
+bool TourRunning(engine::Scene& scene) {
+  for (Tutorial* tutorial : scene.FindObjectsOfType<Tutorial>()) {
+    const TutorialCamera* tour = tutorial->tutorialCamera.Get();
+    const CamereFollowPlayer* follow = tour ? tour->_camereFollowPlayer.Get() : nullptr;
+    if (follow && !follow->enabled()) return true;
+  }
+  return false;
+}
+
+// A tutorial input area keeps its arrow until it holds five objects at once,
+// so ore for it is brought in one load of at least that many while a rock
+// still has ore to make up the load.
+bool ReadyForTutorialArea(const DropArea& area, size_t carriedOfKind, bool oreLeftToDig) {
+  constexpr size_t kArrowGoesWith = 5;
+  const engine::GameObject* arrow = area._tutorialArrow.Get();
+  if (!area._tutorialMode || !arrow || arrow->destroyQueued()) return true;
+  return !oreLeftToDig || area.droppedObjects.size() + carriedOfKind >= kArrowGoesWith;
+}
+
+size_t CountOf(const std::vector<CollectedObjectPtr>& carried, ObjectType kind) {
+  size_t n = 0;
+  for (auto& record : carried)
+    if (record && record->objectType == kind) ++n;
+  return n;
+}
+
 }  // namespace
 
 AutoPlayBot::Load AutoPlayBot::ReadLoad(const CollectManager& carrier) {
@@ -93,6 +123,7 @@ AutoPlayBot::Load AutoPlayBot::ReadLoad(const CollectManager& carrier) {
     }
     load.ingotCount += IsIngot(record->objectType) ? 1 : 0;
   }
+  load.oreOfKind = load.ore ? CountOf(carrier.collectedObjects, load.oreKind) : 0;
   load.ingots = load.ingotCount > 0;
   load.count = carrier.collectedObjects.size();
   load.hasRoom = static_cast<int>(load.count) < carrier.stackLimit;
@@ -153,8 +184,10 @@ AutoPlayBot::Errand AutoPlayBot::DeliverOre(const Load& load, bool anyAmount, Go
   constexpr size_t kWorthAWalk = 4;
   if (!load.ore || (!anyAmount && load.hasRoom && load.count < kWorthAWalk)) return Errand::Skip;
   auto areas = scene_.FindObjectsOfType<DropArea>();
+  const bool oreLeft = load.hasRoom && AnyRockLeft();
   auto* area = Nearest(areas, load.at, [&](DropArea& a) {
-    return a.dropAreaType == load.oreKind && (anyAmount || static_cast<int>(a.droppedObjects.size()) < a.stackLimit);
+    return a.dropAreaType == load.oreKind && (anyAmount || static_cast<int>(a.droppedObjects.size()) < a.stackLimit) &&
+           ReadyForTutorialArea(a, load.oreOfKind, oreLeft);
   });
   if (!area) return Errand::Skip;
   goal = {area->transform().position(), 0.5f};
@@ -185,6 +218,12 @@ AutoPlayBot::Errand AutoPlayBot::DeliverIngots(const CollectManager& carrier, co
   if (!pile) return Errand::Skip;
   goal = {pile->transform().position(), 0.5f};
   return Errand::Go;
+}
+
+bool AutoPlayBot::AnyRockLeft() const {
+  for (Mine* mine : scene_.FindObjectsOfType<Mine>())
+    if (mine->health > 0) return true;
+  return false;
 }
 
 bool AutoPlayBot::IngotsWaitOnAnOutput() const {
@@ -298,6 +337,11 @@ engine::Vec2 AutoPlayBot::SteerDirection(const Vec3& at, const Vec3& target, dou
 void AutoPlayBot::Pump(double unscaledTime, std::vector<engine::InputEvent>& out) {
   using Type = engine::InputEvent::Type;
   if (TapChestOpen(unscaledTime, out) || PlayOnAfterWinning(unscaledTime, out)) return;
+  if (TourRunning(scene_)) {  // watch where the tutorial points next
+    if (fingerDown_) out.push_back({Type::TouchUp, 0, engine::Key::None, kFingerHome});
+    fingerDown_ = false;
+    return;
+  }
   Vec3 target;
   float radius = 0.0f;
   CollectManager* carrier = scene_.FindObjectOfType<CollectManager>();

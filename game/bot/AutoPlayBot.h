@@ -16,6 +16,9 @@
 //   7. otherwise dig at the nearest mine that still has ore, or take raw
 //      ore from an automatic miner's pile once the rocks are used up;
 //   8. nothing left to dig or take: deliver what is carried.
+// On the tutorial level it stands still while a camera tour shows the next
+// step, and brings a tutorial input area its first load in one go (five or
+// more), so that the area's arrow goes.
 // Once the level is won and every chest is opened, it lifts the finger and
 // taps the level-end screen's control, so an autoplayed campaign plays on
 // from level to level.
@@ -64,6 +67,7 @@ class AutoPlayBot final : public engine::InputSource {
     engine::Vec3 at{0.0f};
     bool ore = false;
     ObjectType oreKind = ObjectType::RawIron;
+    size_t oreOfKind = 0;  // carried objects of oreKind
     bool ingots = false;
     size_t ingotCount = 0;
     size_t count = 0;
@@ -80,6 +84,7 @@ class AutoPlayBot final : public engine::InputSource {
   Errand Dig(const CollectManager& carrier, const Load& load, Goal& goal) const;
   Errand TakeMinedOre(const Load& load, Goal& goal) const;
   bool IngotsWaitOnAnOutput() const;
+  bool AnyRockLeft() const;
 
   // After a win: lifts the steering finger, then taps the control that loads
   // the next level. False while the level is still being played.
