@@ -133,7 +133,8 @@ AutoPlayBot::Load AutoPlayBot::ReadLoad(const CollectManager& carrier) {
 bool AutoPlayBot::ChooseTarget(const CollectManager& carrier, Vec3& target, float& arriveRadius) const {
   const Load load = ReadLoad(carrier);
   Goal goal;
-  Errand errand = OrderTheAttack(load, goal);
+  Errand errand = FollowTheAttackArrow(goal);
+  if (errand == Errand::Skip) errand = OrderTheAttack(load, goal);
   if (errand == Errand::Skip) errand = OpenAChest(load, goal);
   if (errand == Errand::Skip) errand = Unlock(load, goal);
   if (errand == Errand::Skip) errand = DeliverOre(load, false, goal);
@@ -147,6 +148,23 @@ bool AutoPlayBot::ChooseTarget(const CollectManager& carrier, Vec3& target, floa
   target = goal.target;
   arriveRadius = goal.arriveRadius;
   return true;
+}
+
+// The tutorial's arrow over the attack station shows once the first soldier
+// stands at its post: the tutorial asks for the attack with that one soldier.
+AutoPlayBot::Errand AutoPlayBot::FollowTheAttackArrow(Goal& goal) const {
+  BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get();
+  if (!army || army->soldierList.empty()) return Errand::Skip;
+  for (Tutorial* tutorial : scene_.FindObjectsOfType<Tutorial>()) {
+    const engine::GameObject* arrow = tutorial->_attackButtonArrow.Get();
+    if (!arrow || !arrow->activeInHierarchy()) continue;
+    auto stations = scene_.FindObjectsOfType<SelectToAttackTheBuild>();
+    auto* station = Nearest(stations, arrow->transform().position(), [](SelectToAttackTheBuild&) { return true; });
+    if (!station) return Errand::Skip;
+    goal = {station->transform().position(), 0.4f};
+    return Errand::Go;
+  }
+  return Errand::Skip;
 }
 
 AutoPlayBot::Errand AutoPlayBot::OpenAChest(const Load& load, Goal& goal) const {
@@ -235,12 +253,29 @@ bool AutoPlayBot::IngotsWaitOnAnOutput() const {
 AutoPlayBot::Errand AutoPlayBot::TakeIngots(const Load& load, Goal& goal) const {
   if (!load.hasRoom || load.ore) return Errand::Skip;
   auto piles = scene_.FindObjectsOfType<CollectArea>();
-  auto* pile = Nearest(piles, load.at, [](CollectArea& p) {
-    return p.isCollect && IsIngot(p.collectAreaType) && !p.collectableObjects.empty();
+  auto* pile = Nearest(piles, load.at, [&](CollectArea& p) {
+    return p.isCollect && IsIngot(p.collectAreaType) && !p.collectableObjects.empty() &&
+           MachinesHaveRoomFor(p.collectAreaType, load.ingotCount);
   });
   if (!pile) return Errand::Skip;
   goal = {pile->transform().position(), 0.5f};
   return Errand::Go;
+}
+
+// Ingots of a kind are worth taking only while the machines' input stockpiles
+// of that kind have room beyond what is carried: a stack full of ingots that
+// no stockpile takes would wait for ever, and the machine with it.
+// A level without a machine for the kind (an economy of furnaces alone)
+// takes its ingots home.
+bool AutoPlayBot::MachinesHaveRoomFor(ObjectType kind, size_t carried) const {
+  int room = 0;
+  bool fed = false;
+  for (CollectArea* pile : scene_.FindObjectsOfType<CollectArea>()) {
+    if (pile->isCollect || !pile->_mergeMachineController || pile->collectAreaType != kind) continue;
+    fed = true;
+    if (pile->isActiveAndEnabled()) room += pile->maxCount - static_cast<int>(pile->collectableObjects.size());
+  }
+  return !fed || room > static_cast<int>(carried);
 }
 
 AutoPlayBot::Errand AutoPlayBot::Dig(const CollectManager& carrier, const Load& load, Goal& goal) const {

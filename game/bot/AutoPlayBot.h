@@ -18,7 +18,8 @@
 //   8. nothing left to dig or take: deliver what is carried.
 // On the tutorial level it stands still while a camera tour shows the next
 // step, and brings a tutorial input area its first load in one go (five or
-// more), so that the area's arrow goes.
+// more), so that the area's arrow goes; the attack station's arrow sends it
+// there with the first soldier.
 // Once the level is won and every chest is opened, it lifts the finger and
 // taps the level-end screen's control, so an autoplayed campaign plays on
 // from level to level.
@@ -75,6 +76,7 @@ class AutoPlayBot final : public engine::InputSource {
   };
   static Load ReadLoad(const CollectManager& carrier);
 
+  Errand FollowTheAttackArrow(Goal& goal) const;
   Errand OrderTheAttack(const Load& load, Goal& goal) const;
   Errand OpenAChest(const Load& load, Goal& goal) const;
   Errand Unlock(const Load& load, Goal& goal) const;
@@ -85,6 +87,7 @@ class AutoPlayBot final : public engine::InputSource {
   Errand TakeMinedOre(const Load& load, Goal& goal) const;
   bool IngotsWaitOnAnOutput() const;
   bool AnyRockLeft() const;
+  bool MachinesHaveRoomFor(ObjectType kind, size_t carried) const;
 
   // After a win: lifts the steering finger, then taps the control that loads
   // the next level. False while the level is still being played.

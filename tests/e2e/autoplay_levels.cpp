@@ -70,9 +70,9 @@ TEST(Autoplay, TheFirstLevelPlacesNoSoldier) {
 }
 
 TEST(Autoplay, TheMachineBuildsTheFirstSoldierFromOreTheBotDugAndSmelted) {
-  const Json dump = Autoplay("0", 100.0);
+  const Json dump = Autoplay("content/levels/outpost.json", 100.0);
   ASSERT_TRUE(dump.contains("objects"));
-  ASSERT_EQ(dump["buildIndex"], 0);
+  ASSERT_EQ(dump["scene"], "outpost");
   EXPECT_EQ(test::FindObject(dump, "unlockAssembly"), nullptr) << "the bot stood on the unlock station";
   ASSERT_NE(test::FindObject(dump, "assembly"), nullptr);
   EXPECT_EQ((*test::FindObject(dump, "assembly"))["activeSelf"], true) << "which revealed the machine";
@@ -112,8 +112,9 @@ std::vector<std::string> Named(const std::vector<Json>& events, const std::strin
 // Only the level-end control loads a level, and it shows once the level is
 // won; the level places no soldier, so the machine's army won it. Before
 // moving on the bot opened each seized building's chest by its Open control.
-TEST(Autoplay, PlaysTheFirstLevelFromOreToConquestOpensTheChestsAndTapsOnToTheNext) {
-  const std::vector<Json> events = Trace("--headless --autoplay --seconds 300 --level 0");
+// The outpost is not in the scene list, so the campaign's first level follows it.
+TEST(Autoplay, PlaysTheOutpostFromOreToConquestOpensTheChestsAndTapsOnToTheFirstLevel) {
+  const std::vector<Json> events = Trace("--headless --autoplay --seconds 300 --level content/levels/outpost.json");
   ASSERT_FALSE(events.empty());
   EXPECT_GE(Named(events, "robot_made").size(), 2u);
   const std::vector<std::string> seized = Named(events, "building_seized");
@@ -137,20 +138,15 @@ TEST(Autoplay, PlaysTheFirstLevelFromOreToConquestOpensTheChestsAndTapsOnToTheNe
   EXPECT_LT(won, left);
   EXPECT_LT(lastPaid, left) << "the outpost is left only after its last chest paid out";
   EXPECT_EQ(events[static_cast<size_t>(left) + 1]["event"], "level_loaded");
-  EXPECT_EQ(events[static_cast<size_t>(left) + 1]["buildIndex"], 1);
+  EXPECT_EQ(events[static_cast<size_t>(left) + 1]["buildIndex"], 0) << "the outpost is outside the scene list";
 }
 
-// After the last level of the scene list the campaign starts over from the first.
-TEST(Autoplay, WinsTheCombatLevelAndTapsOnToTheLevelAfterIt) {
-  const Json levels = Json::parse(std::ifstream("content/levels/build.json"))["levels"];
-  int here = -1;
-  for (size_t i = 0; i < levels.size(); ++i)
-    if (levels[i] == "levels/combat.json") here = static_cast<int>(i);
-  ASSERT_GE(here, 0);
+// A level outside the scene list is followed by the campaign's first level.
+TEST(Autoplay, WinsTheCombatLevelAndTapsOnToTheFirstLevel) {
   const Json dump = Autoplay("content/levels/combat.json", 35.0);  // won, chests opened, moved on
   ASSERT_TRUE(dump.contains("objects"));
-  EXPECT_EQ(dump["buildIndex"], (here + 1) % static_cast<int>(levels.size()))
-      << "the army command ended the level and the bot tapped its control";
+  EXPECT_EQ(dump["buildIndex"], 0) << "the army command ended the level and the bot tapped its control";
+  EXPECT_EQ(dump["scene"], "tutorial");
 }
 
 }  // namespace

@@ -111,14 +111,8 @@ TEST_F(CombatConquest, EveryBuildingIsSeizedAndTheLevelEndScreenIsUp) {
 TEST_F(CombatConquest, TheLevelEndControlLoadsTheNextLevel) {
   const Json dump = Play(25.0, "tap.txt");
   ASSERT_TRUE(dump.contains("objects"));
-  // The level after this one in the scene list; after the last, the first.
-  std::ifstream list("content/levels/build.json");
-  const Json levels = Json::parse(list)["levels"];
-  int here = -1;
-  for (size_t i = 0; i < levels.size(); ++i)
-    if (levels[i] == "levels/combat.json") here = static_cast<int>(i);
-  ASSERT_GE(here, 0);
-  EXPECT_EQ(dump["buildIndex"], (here + 1) % static_cast<int>(levels.size()));
+  // The combat fixture is not in the scene list: the campaign's first level follows it.
+  EXPECT_EQ(dump["buildIndex"], 0);
   EXPECT_NE(dump["scene"], "combat") << "a fresh scene of the next level";
   if (const Json* screen = Object(dump, "gameOver")) {
     EXPECT_EQ((*screen)["activeSelf"], false);

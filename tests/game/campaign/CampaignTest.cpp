@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/level/SceneManager.h"
@@ -208,9 +210,16 @@ TEST_F(CombatWorld, TheLevelEndControlPressedTwiceLoadsTheNextLevelOnce) {
 }
 
 TEST_F(CombatWorld, AfterTheLastLevelTheControlStartsTheCampaignOver) {
+  // A campaign of two empty levels in a content folder of its own.
+  const std::filesystem::path content = std::filesystem::path(testing::TempDir()) / "wrap-campaign" / "content";
+  std::filesystem::create_directories(content / "levels");
+  std::ofstream(content / "levels/build.json") << R"({"levels": ["levels/first.json", "levels/last.json"]})";
+  std::ofstream(content / "levels/first.json") << R"({"name": "first"})";
+  std::ofstream(content / "levels/last.json") << R"({"name": "last"})";
   std::ostringstream log;
-  engine::SceneManager scenes(engine::ContentRoot::Default(), &log);
-  scene.SetBuildIndex(scenes.sceneList().count() - 1);
+  engine::SceneManager scenes(engine::ContentRoot(content), &log);
+  ASSERT_EQ(scenes.sceneList().count(), 2);
+  scene.SetBuildIndex(1);
   BaseDefanceManager* army = Army(1);
   Frame();
   army->NextSceneBut();
@@ -218,4 +227,5 @@ TEST_F(CombatWorld, AfterTheLastLevelTheControlStartsTheCampaignOver) {
   ASSERT_TRUE(scenes.Wait()) << log.str();
   ASSERT_NE(scenes.scene(), nullptr);
   EXPECT_EQ(scenes.scene()->buildIndex(), 0);
+  EXPECT_EQ(scenes.scene()->name(), "first");
 }
