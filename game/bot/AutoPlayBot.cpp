@@ -369,6 +369,31 @@ engine::Vec2 AutoPlayBot::SteerDirection(const Vec3& at, const Vec3& target, dou
   return toward;
 }
 
+// A station gives its order once per entry: a bot still standing in it when
+// more soldiers arrive at their posts steps out and comes back in.
+void AutoPlayBot::StepOutOfASpentStation(const Vec3& at, Vec3& target, float& radius, double now) {
+  constexpr double kHoldSeconds = 1.5;
+  constexpr double kStepOutSeconds = 1.0;
+  constexpr float kStepOutDistance = 4.0f;
+  if (now < leaveStationUntil_) {
+    target = stationLeft_ - Vec3(0.0f, 0.0f, kStepOutDistance);
+    radius = 0.2f;
+    return;
+  }
+  bool atStation = false;
+  for (SelectToAttackTheBuild* station : scene_.FindObjectsOfType<SelectToAttackTheBuild>())
+    atStation = atStation || FlatDistance(station->transform().position(), target) < 0.01f;
+  if (!atStation || FlatDistance(at, target) > radius) {
+    inStationSince_ = -1.0;
+    return;
+  }
+  if (inStationSince_ < 0.0) inStationSince_ = now;
+  if (now - inStationSince_ < kHoldSeconds) return;
+  inStationSince_ = -1.0;
+  stationLeft_ = target;
+  leaveStationUntil_ = now + kStepOutSeconds;
+}
+
 void AutoPlayBot::Pump(double unscaledTime, std::vector<engine::InputEvent>& out) {
   using Type = engine::InputEvent::Type;
   if (TapChestOpen(unscaledTime, out) || PlayOnAfterWinning(unscaledTime, out)) return;
@@ -380,8 +405,9 @@ void AutoPlayBot::Pump(double unscaledTime, std::vector<engine::InputEvent>& out
   Vec3 target;
   float radius = 0.0f;
   CollectManager* carrier = scene_.FindObjectOfType<CollectManager>();
-  bool steer = carrier && ChooseTarget(*carrier, target, radius) &&
-               FlatDistance(target, carrier->transform().position()) > radius;
+  bool steer = carrier && ChooseTarget(*carrier, target, radius);
+  if (steer) StepOutOfASpentStation(carrier->transform().position(), target, radius, unscaledTime);
+  steer = steer && FlatDistance(target, carrier->transform().position()) > radius;
   if (!steer) {
     if (fingerDown_) out.push_back({Type::TouchUp, 0, engine::Key::None, kFingerHome});
     fingerDown_ = false;

@@ -105,6 +105,7 @@ class AutoPlayBot final : public engine::InputSource {
   // Steering toward the target, or sideways for a while after getting stuck
   // against a machine in the way.
   engine::Vec2 SteerDirection(const engine::Vec3& at, const engine::Vec3& target, double now);
+  void StepOutOfASpentStation(const engine::Vec3& at, engine::Vec3& target, float& radius, double now);
 
   engine::Scene& scene_;
   bool fingerDown_ = false;
@@ -114,4 +115,7 @@ class AutoPlayBot final : public engine::InputSource {
   float detourSide_ = 1.0f;
   double nextTapTime_ = 0.0;
   std::vector<engine::Ref<Chest>> openedChests_;
+  double inStationSince_ = -1.0;
+  double leaveStationUntil_ = -1.0;
+  engine::Vec3 stationLeft_{0.0f};
 };
