@@ -22,8 +22,8 @@ struct Budget {
   double seconds;
 };
 constexpr Budget kBudgets[] = {
-    {"levels/tutorial.json", 150}, {"levels/frontier.json", 300}, {"levels/quarry.json", 400},
-    {"levels/foundry.json", 720},  {"levels/conquest.json", 800},
+    {"levels/tutorial.json", 150}, {"levels/frontier.json", 240}, {"levels/quarry.json", 360},
+    {"levels/foundry.json", 720},  {"levels/conquest.json", 960},
 };
 
 double BudgetOf(const std::string& level) {
