@@ -1,6 +1,7 @@
 #include "game/bot/AutoPlayBot.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "engine/anim/Animator.h"
@@ -131,7 +132,8 @@ AutoPlayBot::Load AutoPlayBot::ReadLoad(const CollectManager& carrier) {
 }
 
 bool AutoPlayBot::ChooseTarget(const CollectManager& carrier, Vec3& target, float& arriveRadius) const {
-  const Load load = ReadLoad(carrier);
+  Load load = ReadLoad(carrier);
+  DeliverableOre(carrier, load);
   Goal goal;
   Errand errand = FollowTheAttackArrow(goal);
   if (errand == Errand::Skip) errand = OrderTheAttack(load, goal);
@@ -203,10 +205,12 @@ AutoPlayBot::Errand AutoPlayBot::DeliverOre(const Load& load, bool anyAmount, Go
   if (!load.ore || (!anyAmount && load.hasRoom && load.count < kWorthAWalk)) return Errand::Skip;
   auto areas = scene_.FindObjectsOfType<DropArea>();
   const bool oreLeft = load.hasRoom && AnyRockLeft();
-  auto* area = Nearest(areas, load.at, [&](DropArea& a) {
-    return a.dropAreaType == load.oreKind && (anyAmount || static_cast<int>(a.droppedObjects.size()) < a.stackLimit) &&
+  auto fits = [&](DropArea& a, bool full) {
+    return a.dropAreaType == load.oreKind && (full || static_cast<int>(a.droppedObjects.size()) < a.stackLimit) &&
            ReadyForTutorialArea(a, load.oreOfKind, oreLeft);
-  });
+  };
+  auto* area = Nearest(areas, load.at, [&](DropArea& a) { return fits(a, false); });
+  if (!area && anyAmount) area = Nearest(areas, load.at, [&](DropArea& a) { return fits(a, true); });
   if (!area) return Errand::Skip;
   goal = {area->transform().position(), 0.5f};
   return Errand::Go;
@@ -225,17 +229,62 @@ AutoPlayBot::Errand AutoPlayBot::DeliverIngots(const CollectManager& carrier, co
     return false;
   };
   auto piles = scene_.FindObjectsOfType<CollectArea>();
-  auto feeds = [&](const CollectArea& p) { return !p.isCollect && p._mergeMachineController && carries(p.collectAreaType); };
+  auto hasRoom = [](const CollectArea& p) { return static_cast<int>(p.collectableObjects.size()) < p.maxCount; };
+  const MergeMachineController* machine = MachineToFill(carries);
+  auto feeds = [&](const CollectArea& p) {
+    return !p.isCollect && p._mergeMachineController && p._mergeMachineController.Get() == machine &&
+           carries(p.collectAreaType);
+  };
   const bool machineStarves =
       std::any_of(piles.begin(), piles.end(), [&](CollectArea* p) { return feeds(*p) && p->collectableObjects.empty(); });
   if (!anyAmount && load.hasRoom && load.ingotCount < kWorthAWalk && !machineStarves && IngotsWaitOnAnOutput())
     return Errand::Skip;
-  auto* pile = Nearest(piles, load.at, [&](CollectArea& p) {
-    return feeds(p) && static_cast<int>(p.collectableObjects.size()) < p.maxCount;
-  });
+  auto* pile = Nearest(piles, load.at, [&](CollectArea& p) { return feeds(p) && hasRoom(p); });
   if (!pile) return Errand::Skip;
   goal = {pile->transform().position(), 0.5f};
   return Errand::Go;
+}
+
+// With more than one assembly machine the ingots go to one at a time: the
+// machine nearest to its next robot (received and stockpiled together) that
+// has room for a carried kind, so that both metals meet in the same machine.
+const MergeMachineController* AutoPlayBot::MachineToFill(const std::function<bool(ObjectType)>& carries) const {
+  const MergeMachineController* best = nullptr;
+  int bestProgress = -1;
+  for (MergeMachineController* machine : scene_.FindObjectsOfType<MergeMachineController>()) {
+    if (!machine->isActiveAndEnabled()) continue;
+    int progress = 0;
+    bool room = false;
+    for (const InputResource& input : machine->inputResource) {
+      const CollectArea* pile = input.dropArea.Get();
+      const int stocked = pile ? static_cast<int>(pile->collectableObjects.size()) : 0;
+      progress += input.sumOfResource + stocked;
+      room = room || (pile && carries(pile->collectAreaType) && stocked < pile->maxCount);
+    }
+    if (room && progress > bestProgress) {
+      best = machine;
+      bestProgress = progress;
+    }
+  }
+  return best;
+}
+
+bool AutoPlayBot::BaysHaveRoomFor(ObjectType kind) const {
+  for (DropArea* area : scene_.FindObjectsOfType<DropArea>())
+    if (area->dropAreaType == kind && static_cast<int>(area->droppedObjects.size()) < area->stackLimit) return true;
+  return false;
+}
+
+// Ore of a kind whose input areas are all full waits on the stack; the
+// errands carry another kind it holds first, if any.
+void AutoPlayBot::DeliverableOre(const CollectManager& carrier, Load& load) const {
+  if (!load.ore || BaysHaveRoomFor(load.oreKind)) return;
+  for (auto& record : carrier.collectedObjects)
+    if (record && IsRawOre(record->objectType) && BaysHaveRoomFor(record->objectType)) {
+      load.oreKind = record->objectType;
+      load.oreOfKind = CountOf(carrier.collectedObjects, load.oreKind);
+      return;
+    }
 }
 
 bool AutoPlayBot::AnyRockLeft() const {
@@ -289,12 +338,14 @@ AutoPlayBot::Errand AutoPlayBot::Dig(const CollectManager& carrier, const Load& 
   return Errand::Go;
 }
 
-// No rock left: an automatic miner's pile feeds the furnaces too.
+// No rock left: an automatic miner's pile feeds the furnaces too, of a kind
+// some furnace still has room for.
 AutoPlayBot::Errand AutoPlayBot::TakeMinedOre(const Load& load, Goal& goal) const {
-  if (!load.hasRoom || load.ore) return Errand::Skip;
+  if (!load.hasRoom) return Errand::Skip;
   auto piles = scene_.FindObjectsOfType<CollectArea>();
-  auto* pile = Nearest(piles, load.at, [](CollectArea& p) {
-    return p.isCollect && IsRawOre(p.collectAreaType) && !p.collectableObjects.empty();
+  auto* pile = Nearest(piles, load.at, [&](CollectArea& p) {
+    return p.isCollect && IsRawOre(p.collectAreaType) && !p.collectableObjects.empty() &&
+           BaysHaveRoomFor(p.collectAreaType);
   });
   if (!pile) return Errand::Skip;
   goal = {pile->transform().position(), 0.5f};
@@ -370,7 +421,9 @@ engine::Vec2 AutoPlayBot::SteerDirection(const Vec3& at, const Vec3& target, dou
 }
 
 // A station gives its order once per entry: a bot still standing in it when
-// more soldiers arrive at their posts steps out and comes back in.
+// more soldiers arrive at their posts steps out and comes back in. So does a
+// bot that stands in an input area for a while with its load still carried
+// (the area's contact was lost), rather than stand there for ever.
 void AutoPlayBot::StepOutOfASpentStation(const Vec3& at, Vec3& target, float& radius, double now) {
   constexpr double kHoldSeconds = 1.5;
   constexpr double kStepOutSeconds = 1.0;
@@ -383,6 +436,8 @@ void AutoPlayBot::StepOutOfASpentStation(const Vec3& at, Vec3& target, float& ra
   bool atStation = false;
   for (SelectToAttackTheBuild* station : scene_.FindObjectsOfType<SelectToAttackTheBuild>())
     atStation = atStation || FlatDistance(station->transform().position(), target) < 0.01f;
+  for (DropArea* area : scene_.FindObjectsOfType<DropArea>())
+    atStation = atStation || FlatDistance(area->transform().position(), target) < 0.01f;
   if (!atStation || FlatDistance(at, target) > radius) {
     inStationSince_ = -1.0;
     return;

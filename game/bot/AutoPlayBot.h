@@ -24,6 +24,7 @@
 // taps the level-end screen's control, so an autoplayed campaign plays on
 // from level to level.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/input/InputSource.h"
@@ -38,6 +39,7 @@ class Scene;
 
 class Chest;
 class CollectManager;
+class MergeMachineController;
 
 class AutoPlayBot final : public engine::InputSource {
  public:
@@ -87,6 +89,9 @@ class AutoPlayBot final : public engine::InputSource {
   Errand TakeMinedOre(const Load& load, Goal& goal) const;
   bool IngotsWaitOnAnOutput() const;
   bool AnyRockLeft() const;
+  bool BaysHaveRoomFor(ObjectType kind) const;
+  void DeliverableOre(const CollectManager& carrier, Load& load) const;
+  const MergeMachineController* MachineToFill(const std::function<bool(ObjectType)>& carries) const;
   bool MachinesHaveRoomFor(ObjectType kind, size_t carried) const;
 
   // After a win: lifts the steering finger, then taps the control that loads

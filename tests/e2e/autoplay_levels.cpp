@@ -114,8 +114,11 @@ std::vector<std::string> Named(const std::vector<Json>& events, const std::strin
 // moving on the bot opened each seized building's chest by its Open control.
 // The outpost is not in the scene list, so the campaign's first level follows it.
 TEST(Autoplay, PlaysTheOutpostFromOreToConquestOpensTheChestsAndTapsOnToTheFirstLevel) {
-  const std::vector<Json> events = Trace("--headless --autoplay --seconds 300 --level content/levels/outpost.json");
+  std::vector<Json> events = Trace("--headless --autoplay --seconds 300 --level content/levels/outpost.json");
   ASSERT_FALSE(events.empty());
+  // The outpost's events, up to the loading of the level after it.
+  auto next = std::find_if(events.begin(), events.end(), [](const Json& e) { return e["event"] == "level_left"; });
+  if (next != events.end() && next + 1 != events.end()) events.erase(next + 2, events.end());
   EXPECT_GE(Named(events, "robot_made").size(), 2u);
   const std::vector<std::string> seized = Named(events, "building_seized");
   ASSERT_EQ(seized.size(), 2u);
