@@ -1,6 +1,6 @@
 #include "game/tutorial/Tutorial.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "game/production/MergeMachineController.h"
 #include "game/tutorial/TutorialCamera.h"
 

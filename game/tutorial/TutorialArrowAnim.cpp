@@ -1,6 +1,6 @@
 #include "game/tutorial/TutorialArrowAnim.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/tween/Tweens.h"
 
 BOTFORGE_REGISTER_COMPONENT(TutorialArrowAnim, engine::Field("_startPoint", &TutorialArrowAnim::_startPoint),

@@ -1,6 +1,6 @@
 #include "game/tutorial/TutorialCamera.h"
 
-#include "engine/level/ComponentRegistry.h"
+#include "engine/reflect/ComponentRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/player/CamereFollowPlayer.h"
 
