@@ -50,8 +50,9 @@ class AutoPlayBot final : public engine::InputSource {
   // Where the carrier should head this frame, or false when it should stand still.
   bool ChooseTarget(const CollectManager& carrier, engine::Vec3& target, float& arriveRadius) const;
 
-  // Screen pixels the finger lands on; steering pulls away from it.
-  static constexpr engine::Vec2 kFingerHome{360.0f, 400.0f};
+  // Screen pixels the finger lands on (low, where a thumb rests, so the
+  // joystick drawn under it leaves the view clear); steering pulls away from it.
+  static constexpr engine::Vec2 kFingerHome{360.0f, 200.0f};
   static constexpr float kPullPixels = 60.0f;
   // Soldiers that must wait at their posts before the bot orders an attack.
   static constexpr size_t kArmyToAttack = 2;
