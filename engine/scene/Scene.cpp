@@ -237,6 +237,7 @@ void Scene::FlushDestroys() {
       Component* c = ref.Get();
       if (!c || c->destroyRequested_) continue;
       c->destroyRequested_ = true;
+      componentsRemoved_ = true;
       Deactivate(*c);
       for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->ComponentDeactivated(*c);
       if (c->awoken_) c->OnDestroy();
@@ -289,10 +290,14 @@ void Scene::CompactLists() {
   std::erase_if(pendingStarts_, [](Component* c) { return c->destroyRequested_; });
   std::erase_if(batch_, [](Component* c) { return c->destroyRequested_; });
 
-  // Unlink destroyed objects from surviving parents, then delete them.
+  // Unlink destroyed objects from surviving parents, then delete them. A
+  // surviving object loses components only to a component's own destroy.
+  const bool componentsRemoved = componentsRemoved_;
+  componentsRemoved_ = false;
   for (auto& o : objects_) {
     if (!o->destroyRequested_) {
-      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
+      if (componentsRemoved)
+        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
       continue;
     }
     Transform* p = o->transform_.parent_;

@@ -187,6 +187,7 @@ class Scene {
   int batchDepth_ = 0;
   bool inFrame_ = false;
   bool listsDirty_ = false;
+  bool componentsRemoved_ = false;  // a component was destroyed on its own (not with its object)
   uint64_t nextSerial_ = 1;
   uint64_t lastTransformStamp_ = 0;  // see Transform::version()
   uint64_t componentsVersion_ = 1;    // grows when a component is added or removed
