@@ -1,9 +1,9 @@
 #include "engine/io/JsonText.h"
 
 #include <algorithm>
-#include <iterator>
 #include <vector>
 
+#include "engine/io/LineCountingIterator.h"
 #include "engine/io/WorkCounter.h"
 
 namespace engine {
@@ -11,32 +11,6 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
-
-// Counts the newlines the parser has read, so that an event knows its line.
-struct CountingIterator {
-  using iterator_category = std::input_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  const char* at = nullptr;
-  int* line = nullptr;
-
-  reference operator*() const { return *at; }
-  CountingIterator& operator++() {
-    if (*at == '\n') ++*line;
-    ++at;
-    return *this;
-  }
-  CountingIterator operator++(int) {
-    CountingIterator before = *this;
-    ++*this;
-    return before;
-  }
-  bool operator==(const CountingIterator& other) const { return at == other.at; }
-  bool operator!=(const CountingIterator& other) const { return at != other.at; }
-};
 
 std::string Shown(const std::string& token) {
   return token.size() <= 40 ? token : token.substr(0, 40) + "...";
@@ -127,7 +101,7 @@ bool JsonText::Parse(std::string_view text, Json& out, JsonTextError& error, int
   }
   int line = 1;
   Builder builder(out, error, line, maxDepth);
-  CountingIterator begin{text.data(), &line}, end{text.data() + text.size(), &line};
+  LineCountingIterator begin{text.data(), &line}, end{text.data() + text.size(), &line};
   if (Json::sax_parse(begin, end, &builder, Json::input_format_t::json, true, true) && error.message.empty())
     return true;
   if (error.message.empty()) error = {line, "syntax error"};

@@ -1,42 +1,16 @@
 #include "engine/level/JsonLines.h"
 
 #include <cstddef>
-#include <iterator>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/LineCountingIterator.h"
 #include "engine/io/WorkCounter.h"
 
 namespace engine {
 
 namespace {
-
-// Counts the newlines the parser has read, so that a SAX event knows its line.
-struct CountingIterator {
-  using iterator_category = std::input_iterator_tag;
-  using value_type = char;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const char*;
-  using reference = const char&;
-
-  const char* at = nullptr;
-  int* line = nullptr;
-
-  reference operator*() const { return *at; }
-  CountingIterator& operator++() {
-    if (*at == '\n') ++*line;
-    ++at;
-    return *this;
-  }
-  CountingIterator operator++(int) {
-    CountingIterator before = *this;
-    ++*this;
-    return before;
-  }
-  bool operator==(const CountingIterator& other) const { return at == other.at; }
-  bool operator!=(const CountingIterator& other) const { return at != other.at; }
-};
 
 class LineFinder : public nlohmann::json_sax<nlohmann::json> {
  public:
@@ -119,7 +93,7 @@ std::vector<int> JsonLines::Find(std::string_view text, const std::vector<JsonPa
   std::vector<int> lines(paths.size(), 0);
   int line = 1;
   LineFinder finder(paths, lines, line);
-  CountingIterator begin{text.data(), &line}, end{text.data() + text.size(), &line};
+  LineCountingIterator begin{text.data(), &line}, end{text.data() + text.size(), &line};
   nlohmann::json::sax_parse(begin, end, &finder, nlohmann::json::input_format_t::json, true, true);
   return lines;
 }
