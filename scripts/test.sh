@@ -6,6 +6,15 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+# The two builds and the fuzz build take about 8 GB; a full disk would only show
+# as an assembler error deep in the build, so say it first.
+NEED_GB=${BOTFORGE_NEED_DISK_GB:-10}
+free_gb=$(df -Pk . | awk 'NR==2 {print int($4 / 1048576)}')
+if [ "$free_gb" -lt "$NEED_GB" ]; then
+  echo "test: only ${free_gb} GB free here; the builds need about ${NEED_GB} GB (remove old build directories)" >&2
+  exit 1
+fi
+
 JOBS=$(nproc)
 WERROR=${BOTFORGE_WERROR:-ON}
 
