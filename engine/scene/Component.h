@@ -33,7 +33,6 @@ class GameObject;
 class Transform;
 class Scene;
 class Collider;
-class RoutineHandle;
 
 class Component : public Object {
  public:
