@@ -29,9 +29,6 @@ class Scene;
 
 class TweenManager final : public SceneSystem, public Object {
  public:
-  explicit TweenManager(Scene& scene) : scene_(scene) {}
-  TweenManager() = delete;
-
   // A fresh record bound to target; the caller fills in its kind and values.
   TweenHandle Create(TweenKind kind, Object& target, float duration);
   Tween* Resolve(uint32_t slot, uint32_t generation);
@@ -56,7 +53,6 @@ class TweenManager final : public SceneSystem, public Object {
   static float EndFraction(const Tween& t);
   void FreeReleased();
 
-  Scene& scene_;
   static constexpr uint32_t kChunkBits = 8;  // records per chunk: 256
   Tween& At(uint32_t slot) { return chunks_[slot >> kChunkBits][slot & ((1u << kChunkBits) - 1)]; }
 
