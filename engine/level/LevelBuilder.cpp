@@ -181,8 +181,10 @@ class Build {
   }
 
   static Component* FindExisting(GameObject& object, const ComponentType& type) {
-    for (auto& c : object.components())
-      if (std::type_index(typeid(*c)) == type.type) return c.get();
+    for (auto& c : object.components()) {
+      Component& component = *c;
+      if (std::type_index(typeid(component)) == type.type) return &component;
+    }
     return nullptr;
   }
 
