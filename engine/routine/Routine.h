@@ -11,6 +11,10 @@
 // phase 5, in the first frame whose game time has reached the wake time, and
 // never in the frame they began. A routine ends when its host object is
 // deactivated or destroyed or its component is destroyed.
+//
+// A routine that restarts itself sits between #pragma GCC diagnostic push,
+// ignored "-Winfinite-recursion" and pop: clang takes the call for recursion,
+// though it only makes a suspended frame.
 #pragma once
 #include <coroutine>
 #include <cstddef>

@@ -38,11 +38,16 @@ constexpr float kDeliverySeconds = 1.0f;
 
 void CollectArea::Start() { engine::StartRoutine(*this, ControllFill()); }
 
+// clang takes the restart for endless recursion; the call only makes a
+// suspended routine frame and returns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
 engine::Routine CollectArea::ControllFill() {
   co_await engine::Wait(kFeedingPeriod);
   engine::StartRoutine(*this, ControllFill());
   engine::StartRoutine(*this, SetupMergeMachine());
 }
+#pragma GCC diagnostic pop
 
 engine::Routine CollectArea::SetupMergeMachine() {
   co_await engine::Wait(kFeedingDelay);

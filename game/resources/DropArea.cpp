@@ -71,11 +71,16 @@ void DropArea::Start() {
   if (dropArea == DropAreaType::MergeMachine) engine::StartRoutine(*this, OfferClock());
 }
 
+// clang takes the restart for endless recursion; the call only makes a
+// suspended routine frame and returns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
 engine::Routine DropArea::OfferClock() {
   co_await engine::Wait(kOfferPeriod);
   engine::StartRoutine(*this, OfferClock());
   engine::StartRoutine(*this, SetupMergeMachine());
 }
+#pragma GCC diagnostic pop
 
 engine::Routine DropArea::SetupMergeMachine() {
   co_await engine::Wait(kAskDelay);

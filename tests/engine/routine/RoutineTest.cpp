@@ -20,11 +20,16 @@ struct Host : engine::Component {
     co_await Wait(seconds);
     resumedAt = scene().clock().time();
   }
+  // clang takes the restart for endless recursion; the call only makes a
+  // suspended routine frame and returns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
   Routine Loop() {
     co_await Wait(0.1f);
     ++ticks;
     engine::StartRoutine(*this, Loop());
   }
+#pragma GCC diagnostic pop
   Routine Child() {
     co_await Wait(0.1f);
     ++ticks;
