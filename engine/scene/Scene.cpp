@@ -8,6 +8,7 @@ namespace engine {
 Scene::Scene() = default;
 
 Scene::~Scene() {
+  unloading_ = true;
   // Components see their hooks while every system still exists.
   while (!objects_.empty()) {
     for (GameObject* root : RootObjects())

@@ -88,6 +88,9 @@ class Scene {
   // True while Frame runs: the scene is locked, and whatever would free it
   // (a level swap) waits for the frame's end.
   bool inFrame() const { return inFrame_; }
+  // True while the scene is being freed: every object is switched off and
+  // destroyed, and hooks that react to a disable must not take it as play.
+  bool unloading() const { return unloading_; }
 
   // --- systems ---
   template <class T, class... Args>
@@ -186,6 +189,7 @@ class Scene {
   std::vector<SystemEntry> systems_;
   int batchDepth_ = 0;
   bool inFrame_ = false;
+  bool unloading_ = false;
   bool listsDirty_ = false;
   bool componentsRemoved_ = false;  // a component was destroyed on its own (not with its object)
   uint64_t nextSerial_ = 1;

@@ -87,6 +87,8 @@ void EnemyBuildManager::ReturnReinforcements() {
 }
 
 void EnemyBuildManager::SeizeBulding() {
+  // A level being unloaded switches its defenders off: that is no conquest.
+  if (scene().unloading()) return;
   engine::Trace::Event("building_seized", {{"object", gameObject().IdInScene()}});
   isSeized = true;
   ReturnReinforcements();

@@ -68,6 +68,32 @@ TEST(Trace, PoolsReportWhatTheyHandOutAndTakeBack) {
   ASSERT_LT(push, events.size()) << "a downed reinforcement goes back to its pool";
 }
 
+// Unloading a level switches its defenders off; neither the swap to the next
+// level nor the end of the run may count that as buildings seized.
+TEST(Trace, NoBuildingIsSeizedWhenALevelUnloads) {
+  struct Case {
+    const char* options;
+    bool swaps;  // the level is left for the next one before the run ends
+  };
+  const Case cases[] = {
+      {"--level 0 --autoplay --seconds 105", true},  // the tutorial ends at its station, its fort still held
+      {"--level 2 --seconds 2", false},              // quarry: some defenders stand apart from their building
+      {"--level 4 --seconds 2", false},              // conquest: pooled defenders too
+  };
+  for (const Case& c : cases) {
+    const auto file = std::filesystem::temp_directory_path() / ("botforge-trace-unload-" + std::to_string(::getpid()) + ".jsonl");
+    test::Outcome run = test::RunBotforge(std::string("--headless ") + c.options + " --trace " + file.string());
+    ASSERT_EQ(run.exitCode, 0) << c.options << "\n" << run.errors;
+    const std::vector<Json> events = ReadTrace(file);
+    std::filesystem::remove(file);
+    EXPECT_EQ(Find(events, "level_left") < events.size(), c.swaps) << c.options;
+    for (const char* reward : {"building_seized", "chest_paid_out"}) {
+      const size_t at = Find(events, reward);
+      EXPECT_EQ(at, events.size()) << c.options << ": " << events[at % events.size()].dump();
+    }
+  }
+}
+
 // --content DIR: the levels, the scene list and the templates of another folder.
 TEST(ContentFolder, TheGameRunsTheScenelistAndTemplatesOfAnotherFolder) {
   namespace fs = std::filesystem;
