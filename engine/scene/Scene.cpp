@@ -102,8 +102,8 @@ GameObject* Scene::Find(const std::string& name) const {
 // --- lifecycle plumbing ---
 
 void Scene::ComponentAttached(Component& c) {
-  ++componentsVersion_;
   c.serial_ = nextSerial_++;
+  AddToTypeLists(c);
   updaters_.push_back(&c);
   lateUpdaters_.push_back(&c);
   fixedUpdaters_.push_back(&c);
@@ -279,9 +279,32 @@ void Scene::DestroyNow(GameObject& root) {
     }
 }
 
+// Lists stay in creation order of objects, then of components on an object:
+// a component added to an object made earlier goes before later objects' ones.
+void Scene::AddToTypeLists(Component& c) {
+  auto before = [](const TypedComponent& e, const Component* added) {
+    const uint64_t a = e.component->owner_->serial_, b = added->owner_->serial_;
+    return a != b ? a < b : e.component->serial_ < added->serial_;
+  };
+  for (auto& [type, list] : typeLists_) {
+    void* typed = list.cast(&c);
+    if (!typed) continue;
+    auto& entries = list.entries;
+    if (entries.empty() || before(entries.back(), &c))
+      entries.push_back({&c, typed});
+    else
+      entries.insert(std::lower_bound(entries.begin(), entries.end(), &c, before), {&c, typed});
+  }
+}
+
+void Scene::PruneTypeLists() {
+  for (auto& [type, list] : typeLists_)
+    std::erase_if(list.entries, [](const TypedComponent& e) { return e.component->destroyRequested_; });
+}
+
 void Scene::CompactLists() {
   listsDirty_ = false;
-  ++componentsVersion_;  // the typed lists may hold components freed below
+  PruneTypeLists();  // before the components are freed below
   auto prune = [](std::vector<Component*>& list, uint8_t hook) {
     std::erase_if(list, [hook](Component* c) { return c->destroyRequested_ || !(c->hooks_ & hook); });
   };

@@ -58,7 +58,7 @@ class Scene {
   GameObject* Find(const std::string& name) const;  // first active object of that name
 
   // Both look through a list per type the scene keeps (made on first use,
-  // remade after components come or go), not through every component.
+  // kept up to date as components come and go), not through every component.
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
@@ -135,24 +135,33 @@ class Scene {
     Component* component;
     void* typed;  // the component as the type asked for
   };
+  using CastFn = void* (*)(Component*);
   struct TypeList {
-    uint64_t madeAt = 0;  // componentsVersion_ when made
+    CastFn cast = nullptr;
     std::vector<TypedComponent> entries;
   };
+  template <class T>
+  static void* CastTo(Component* c) {
+    return dynamic_cast<T*>(c);
+  }
   // Every component of the scene that is a T, in creation order of objects,
-  // then of components on an object.
+  // then of components on an object. Made by one walk on first use; after
+  // that a new component joins each list it fits (one cast per list) and a
+  // destroyed one leaves them before it is freed.
   template <class T>
   const std::vector<TypedComponent>& ComponentsOfType() const {
-    TypeList& list = typeLists_[std::type_index(typeid(T))];
-    if (list.madeAt != componentsVersion_) {
-      list.entries.clear();
+    auto [it, made] = typeLists_.try_emplace(std::type_index(typeid(T)));
+    TypeList& list = it->second;
+    if (made) {
+      list.cast = &CastTo<T>;
       for (auto& o : objects_)
         for (auto& c : o->components())
           if (T* t = dynamic_cast<T*>(c.get())) list.entries.push_back({c.get(), t});
-      list.madeAt = componentsVersion_;
     }
     return list.entries;
   }
+  void AddToTypeLists(Component& c);
+  void PruneTypeLists();
 
   struct DelayedDestroy {
     Ref<GameObject> object;
@@ -194,7 +203,6 @@ class Scene {
   bool componentsRemoved_ = false;  // a component was destroyed on its own (not with its object)
   uint64_t nextSerial_ = 1;
   uint64_t lastTransformStamp_ = 0;  // see Transform::version()
-  uint64_t componentsVersion_ = 1;    // grows when a component is added or removed
   mutable std::unordered_map<std::type_index, TypeList> typeLists_;
   int buildIndex_ = 0;
   std::string name_;

@@ -272,6 +272,39 @@ TEST(Scene, LookUpsSearchChildrenDepthFirstAndAncestorsNearestFirst) {
   EXPECT_EQ(scene.FindObjectsOfType<Marker>().size(), 2u);
 }
 
+// The kept list of a type follows components as they come and go, in
+// creation order of objects, then of components on an object.
+TEST(Scene, ObjectsOfATypeStayInCreationOrderAsComponentsComeAndGo) {
+  struct Marker : engine::Component {
+    int id = 0;
+  };
+  struct Special : Marker {};
+  Scene scene;
+  GameObject* a = scene.CreateObject("a");
+  GameObject* b = scene.CreateObject("b");
+  b->AddComponent<Marker>()->id = 2;
+  auto ids = [&scene] {
+    std::vector<int> out;
+    for (Marker* m : scene.FindObjectsOfType<Marker>()) out.push_back(m->id);
+    return out;
+  };
+  EXPECT_THAT(ids(), ElementsAre(2));  // the list is made here
+  Marker* first = a->AddComponent<Marker>();
+  first->id = 1;
+  b->AddComponent<Special>()->id = 3;
+  scene.CreateObject("c")->AddComponent<Special>()->id = 4;
+  EXPECT_THAT(ids(), ElementsAre(1, 2, 3, 4));
+  EXPECT_EQ(scene.FindObjectOfType<Special>()->id, 3);
+
+  scene.Destroy(first);
+  scene.Destroy(b);
+  scene.Frame(kFrame);
+  EXPECT_THAT(ids(), ElementsAre(4));
+  EXPECT_EQ(scene.FindObjectOfType<Special>()->id, 4);
+  a->AddComponent<Marker>()->id = 5;
+  EXPECT_THAT(ids(), ElementsAre(5, 4));
+}
+
 TEST(Transform, ReparentingKeepsWorldPlacement) {
   Scene scene;
   GameObject* parent = scene.CreateObject("parent");
