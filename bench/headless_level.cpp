@@ -2,6 +2,9 @@
 // --autoplay` runs it: start-up (reading, building and the first frame), the
 // bot playing it from the first frame to the level's end (the next level
 // asked for), and the heap allocations of a steady frame with nobody playing.
+// The nav mesh cache writes no files here: a play either builds the mesh
+// (as the first run of a changed level does) or finds it in memory (a level
+// played again, or one whose mesh a run before left in the cache folder).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -13,6 +16,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/level/SceneManager.h"
 #include "engine/math/Random.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/TweenManager.h"
@@ -61,18 +65,26 @@ void StartUp(benchmark::State& state) {
 }
 BENCHMARK(StartUp)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Game seconds per second of processor time while the bot plays the level to its end.
+// Game seconds per second of processor time while the bot plays the level to
+// its end; argument 0: the nav mesh is built in play, 1: it is in the cache.
 void BotPlaysLevel(benchmark::State& state) {
+  const bool meshCached = state.range(0) == 1;
+  engine::NavMeshCache& navCache = engine::NavMeshCache::Instance();
+  navCache.SetFolder({});
   double gameSeconds = 0, cpuSeconds = 0;
   int frames = 0;
   bool ended = false;
   for (auto _ : state) {
+    state.PauseTiming();
+    if (!meshCached) navCache.Clear();
+    state.ResumeTiming();
     auto scenes = MakeScenes(true);
     if (!scenes->LoadScene(0)) {
       state.SkipWithError("the first level does not load");
       return;
     }
     engine::Scene* level = scenes->scene();
+    state.SetLabel(level->name());
     const double start = ThreadSeconds();
     for (frames = 0; frames < kMostFrames && !scenes->loading(); ++frames) level->Frame(kFrame);
     cpuSeconds = ThreadSeconds() - start;
@@ -88,7 +100,7 @@ void BotPlaysLevel(benchmark::State& state) {
   state.counters["levelEnded"] = ended ? 1 : 0;
   state.counters["frames"] = frames;
 }
-BENCHMARK(BotPlaysLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BotPlaysLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Nobody plays: once the level has settled, a frame should allocate nothing.
 void SteadyFrame(benchmark::State& state) {

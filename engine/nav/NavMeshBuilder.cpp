@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace engine {
 
@@ -56,17 +57,9 @@ void NavMeshBuilder::AddBox(const Vec3 corners[8]) {
   }
 }
 
-NavMeshPtr NavMeshBuilder::Build(const NavMeshSettings& s) {
-  error_.clear();
-  polygonCount_ = 0;
-  if (triangles_.empty()) {
-    error_ = "no solid geometry";
-    return nullptr;
-  }
-  rcContext ctx(false);
-  const int nverts = static_cast<int>(vertices_.size() / 3);
-  const int ntris = static_cast<int>(triangles_.size() / 3);
+namespace {
 
+rcConfig ConfigFor(const NavMeshSettings& s, const std::vector<float>& vertices) {
   rcConfig cfg{};
   cfg.cs = s.cellSize;
   cfg.ch = s.cellHeight;
@@ -81,14 +74,85 @@ NavMeshPtr NavMeshBuilder::Build(const NavMeshSettings& s) {
   cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
   cfg.detailSampleDist = 6.0f * cfg.cs;
   cfg.detailSampleMaxError = 1.0f * cfg.ch;
-  rcCalcBounds(vertices_.data(), nverts, cfg.bmin, cfg.bmax);
+  rcCalcBounds(vertices.data(), static_cast<int>(vertices.size() / 3), cfg.bmin, cfg.bmax);
   cfg.bmax[1] += s.agentHeight;  // room above the highest floor
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  return cfg;
+}
 
+template <class T>
+void Append(std::string& to, const T& value) {
+  to.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Everything the build reads, so that equal inputs give equal meshes: the
+// configuration (settings and constants), the settings the tile records,
+// and the triangles. The leading tag names the steps of BuildTile: change
+// it with them, or cached tiles of the old steps would still be taken.
+std::string CacheInput(const rcConfig& c, const NavMeshSettings& s, const std::vector<float>& vertices,
+                       const std::vector<int>& triangles) {
+  std::string in = "recast-tile-1";
+  for (int v : {c.width, c.height, c.tileSize, c.borderSize, c.walkableHeight, c.walkableClimb, c.walkableRadius,
+                c.maxEdgeLen, c.minRegionArea, c.mergeRegionArea, c.maxVertsPerPoly})
+    Append(in, v);
+  for (float v : {c.cs, c.ch, c.walkableSlopeAngle, c.maxSimplificationError, c.detailSampleDist,
+                  c.detailSampleMaxError, c.bmin[0], c.bmin[1], c.bmin[2], c.bmax[0], c.bmax[1], c.bmax[2],
+                  s.agentHeight, s.agentRadius, s.maxClimb})
+    Append(in, v);
+  Append(in, vertices.size());
+  in.append(reinterpret_cast<const char*>(vertices.data()), vertices.size() * sizeof(float));
+  in.append(reinterpret_cast<const char*>(triangles.data()), triangles.size() * sizeof(int));
+  return in;
+}
+
+}  // namespace
+
+NavMeshPtr NavMeshBuilder::Build(const NavMeshSettings& s) {
+  error_.clear();
+  polygonCount_ = 0;
+  fromCache_ = false;
+  if (triangles_.empty()) {
+    error_ = "no solid geometry";
+    return nullptr;
+  }
+  const rcConfig cfg = ConfigFor(s, vertices_);
+  const std::string input = CacheInput(cfg, s, vertices_, triangles_);
+  NavMeshCache& cache = NavMeshCache::Instance();
+  NavMeshCache::Bytes tile;
+  fromCache_ = cache.Find(input, tile);
+  if (!fromCache_) {
+    if (!BuildTile(cfg, s, tile)) return nullptr;
+    cache.Store(input, tile);
+  }
+  return MakeMesh(tile);
+}
+
+NavMeshPtr NavMeshBuilder::MakeMesh(const NavMeshCache::Bytes& tile) {
+  auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(tile.size()), DT_ALLOC_PERM));
+  if (!data) {
+    error_ = "out of memory for the nav mesh";
+    return nullptr;
+  }
+  std::memcpy(data, tile.data(), tile.size());
+  NavMeshPtr mesh(dtAllocNavMesh());
+  if (!mesh || dtStatusFailed(mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    error_ = "initialising the nav mesh failed";
+    return nullptr;
+  }
+  polygonCount_ = reinterpret_cast<const dtMeshHeader*>(data)->polyCount;
+  return mesh;
+}
+
+// Change the tag in CacheInput along with these steps.
+bool NavMeshBuilder::BuildTile(const rcConfig& cfg, const NavMeshSettings& s, NavMeshCache::Bytes& tile) {
+  rcContext ctx(false);
+  const int nverts = static_cast<int>(vertices_.size() / 3);
+  const int ntris = static_cast<int>(triangles_.size() / 3);
   Heightfield solid;
   if (!rcCreateHeightfield(&ctx, *solid.p, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
     error_ = "out of memory for the height field";
-    return nullptr;
+    return false;
   }
   std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, vertices_.data(), nverts, triangles_.data(), ntris,
@@ -96,7 +160,7 @@ NavMeshPtr NavMeshBuilder::Build(const NavMeshSettings& s) {
   if (!rcRasterizeTriangles(&ctx, vertices_.data(), nverts, triangles_.data(), areas.data(), ntris, *solid.p,
                             cfg.walkableClimb)) {
     error_ = "rasterising failed";
-    return nullptr;
+    return false;
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid.p);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p);
@@ -107,26 +171,26 @@ NavMeshPtr NavMeshBuilder::Build(const NavMeshSettings& s) {
       !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf.p) || !rcBuildDistanceField(&ctx, *chf.p) ||
       !rcBuildRegions(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
     error_ = "building regions failed";
-    return nullptr;
+    return false;
   }
   ContourSet cset;
   if (!rcBuildContours(&ctx, *chf.p, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset.p)) {
     error_ = "building contours failed";
-    return nullptr;
+    return false;
   }
   PolyMesh pmesh;
   if (!rcBuildPolyMesh(&ctx, *cset.p, cfg.maxVertsPerPoly, *pmesh.p)) {
     error_ = "building polygons failed";
-    return nullptr;
+    return false;
   }
   PolyMeshDetail dmesh;
   if (!rcBuildPolyMeshDetail(&ctx, *pmesh.p, *chf.p, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh.p)) {
     error_ = "building the detail mesh failed";
-    return nullptr;
+    return false;
   }
   if (pmesh.p->npolys == 0) {
     error_ = "nothing walkable";
-    return nullptr;
+    return false;
   }
   // The default query filter excludes polygons without flags.
   for (int i = 0; i < pmesh.p->npolys; ++i) pmesh.p->flags[i] = kWalkableFlag;
@@ -157,16 +221,11 @@ NavMeshPtr NavMeshBuilder::Build(const NavMeshSettings& s) {
   int dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
     error_ = "the mesh is too large for one tile";
-    return nullptr;
+    return false;
   }
-  NavMeshPtr mesh(dtAllocNavMesh());
-  if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-    dtFree(data);
-    error_ = "initialising the nav mesh failed";
-    return nullptr;
-  }
-  polygonCount_ = pmesh.p->npolys;
-  return mesh;
+  tile.assign(data, data + dataSize);
+  dtFree(data);
+  return true;
 }
 
 }  // namespace engine

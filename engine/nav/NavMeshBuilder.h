@@ -1,14 +1,18 @@
 // NavMeshBuilder: turns triangles of the level's walkable and blocking
 // geometry into a Detour nav mesh, through Recast's voxel pipeline (one tile).
+// A tile built before from the same triangles and settings is taken from the
+// nav mesh cache instead (see NavMeshCache.h).
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshSettings.h"
 
 class dtNavMesh;
+struct rcConfig;
 
 namespace engine {
 
@@ -29,12 +33,18 @@ class NavMeshBuilder {
   NavMeshPtr Build(const NavMeshSettings& settings);
   const std::string& error() const { return error_; }
   int polygonCount() const { return polygonCount_; }
+  // The last Build took its tile from the cache rather than voxelising.
+  bool fromCache() const { return fromCache_; }
 
  private:
+  bool BuildTile(const rcConfig& config, const NavMeshSettings& settings, NavMeshCache::Bytes& tile);
+  NavMeshPtr MakeMesh(const NavMeshCache::Bytes& tile);
+
   std::vector<float> vertices_;
   std::vector<int> triangles_;
   std::string error_;
   int polygonCount_ = 0;
+  bool fromCache_ = false;
 };
 
 }  // namespace engine
