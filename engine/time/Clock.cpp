@@ -21,6 +21,11 @@ int Clock::BeginFrame(float realSeconds) {
   return steps;
 }
 
+float Clock::fixedStepFraction() const {
+  if (fixedDeltaTime_ <= 0.0f) return 1.0f;
+  return std::clamp(static_cast<float>(fixedAccumulator_ / fixedDeltaTime_), 0.0f, 1.0f);
+}
+
 void Clock::BeginFixedStep() {
   inFixedStep_ = true;
   fixedTime_ += fixedDeltaTime_;

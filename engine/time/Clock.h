@@ -27,6 +27,15 @@ class Clock {
   int64_t frameCount() const { return frameCount_; }
   bool inFixedStep() const { return inFixedStep_; }
 
+  // How far game time has run past the last fixed step, in steps (0..1): the
+  // game time the fixed steps have not yet covered, over the step.
+  float fixedStepFraction() const;
+  // The fraction the renderers draw moving bodies at, between their poses of
+  // the last two steps. A windowed run turns interpolation on; otherwise it is
+  // 1, the poses of the last step, so headless runs never draw in between.
+  float interpolationAlpha() const { return interpolates_ ? fixedStepFraction() : 1.0f; }
+  void SetInterpolation(bool on) { interpolates_ = on; }
+
   // Starts a frame of the given real duration; returns how many fixed steps it holds.
   int BeginFrame(float realSeconds);
   void BeginFixedStep();
@@ -44,6 +53,7 @@ class Clock {
   double fixedAccumulator_ = 0.0;
   int64_t frameCount_ = 0;
   bool inFixedStep_ = false;
+  bool interpolates_ = false;
 };
 
 }  // namespace engine

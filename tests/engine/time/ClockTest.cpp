@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using engine::Clock;
 
 namespace {
@@ -62,6 +64,44 @@ TEST(Clock, InsideAFixedStepDeltaTimeIsTheStep) {
   EXPECT_FLOAT_EQ(clock.deltaTime(), 0.01f);
   clock.EndFixedStep();
   EXPECT_FLOAT_EQ(clock.deltaTime(), 1.0f / 60.0f);
+}
+
+TEST(Clock, FixedStepFractionIsTheTimeNotYetStepped) {
+  struct Case {
+    const char* what;
+    float fixedStep, timeScale;
+    std::vector<float> frames;
+    float fraction;
+  };
+  const std::vector<Case> cases = {
+      {"nothing yet", 0.02f, 1.0f, {}, 0.0f},
+      {"one step and a half", 0.02f, 1.0f, {0.03f}, 0.5f},
+      {"60 Hz, first frame", 0.02f, 1.0f, {1.0f / 60.0f}, 5.0f / 6.0f},
+      {"60 Hz, second frame", 0.02f, 1.0f, {1.0f / 60.0f, 1.0f / 60.0f}, 4.0f / 6.0f},
+      {"60 Hz, one second", 0.02f, 1.0f, std::vector<float>(60, 1.0f / 60.0f), 0.0f},
+      {"whole steps", 0.02f, 1.0f, {0.04f, 0.02f}, 0.0f},
+      {"game time counts", 0.02f, 0.5f, {0.03f}, 0.75f},
+      {"paused", 0.02f, 0.0f, {0.03f}, 0.0f},
+      {"a hitch is cut first", 0.1f, 1.0f, {5.0f}, 1.0f / 3.0f / 0.1f - 3.0f},
+      {"no fixed step: the last poses", 0.0f, 1.0f, {0.01f}, 1.0f},
+  };
+  for (const Case& c : cases) {
+    Clock clock;
+    clock.SetFixedDeltaTime(c.fixedStep);
+    clock.SetTimeScale(c.timeScale);
+    for (float dt : c.frames) clock.BeginFrame(dt);
+    EXPECT_NEAR(clock.fixedStepFraction(), c.fraction, 1e-4f) << c.what;
+    EXPECT_GE(clock.fixedStepFraction(), 0.0f) << c.what;
+    EXPECT_LE(clock.fixedStepFraction(), 1.0f) << c.what;
+  }
+}
+
+TEST(Clock, OnlyAnInterpolatingClockDrawsBetweenSteps) {
+  Clock clock;
+  clock.BeginFrame(0.03f);
+  EXPECT_EQ(clock.interpolationAlpha(), 1.0f);  // headless: the last step's poses
+  clock.SetInterpolation(true);
+  EXPECT_NEAR(clock.interpolationAlpha(), 0.5f, 1e-5f);
 }
 
 }  // namespace
