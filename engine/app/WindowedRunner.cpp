@@ -84,6 +84,8 @@ class WindowSystems {
       inputSystem.SetSource(std::move(source));
     }
     inputSystem.SetScreenSize(size_);
+    // Drawn between physics steps, so 50 steps a second look smooth at any rate.
+    scene.clock().SetInterpolation(true);
     UiSystem& ui = scene.RequireSystem<UiSystem>();
     ui.SetScreenSize(size_);
     if (!scene.GetSystem<RenderSystem>()) scene.AddSystem<RenderSystem>(renderer_);
@@ -238,6 +240,7 @@ int RunWindowed(const AppOptions& options, SceneManager& scenes) {
       Trace::SetTime(runTime);
       runTime += dt;
       scene->Frame(dt);
+      scene->Render();
       const Vec2 size = systems.size();
       glViewport(0, 0, static_cast<int>(size.x), static_cast<int>(size.y));
       inspector.Draw(*scene, renderer->stats(), scene->clock().smoothDeltaTime());

@@ -158,14 +158,21 @@ void Scene::ComponentEnabledChanged(Component& c) {
 
 // --- the frame ---
 
+namespace {
+// Holds the scene locked (inFrame) while it runs its systems and hooks.
+struct FrameLock {
+  explicit FrameLock(bool& flag) : locked(flag) { locked = true; }
+  ~FrameLock() { locked = false; }
+  FrameLock(const FrameLock&) = delete;
+  FrameLock& operator=(const FrameLock&) = delete;
+  bool& locked;
+};
+}  // namespace
+
 // Systems are walked by index everywhere: a hook may add a system (a first
 // tween started from a trigger report, say), which can move the list.
 void Scene::Frame(float realSeconds) {
-  inFrame_ = true;
-  struct Unlock {
-    bool& locked;
-    ~Unlock() { locked = false; }
-  } unlock{inFrame_};
+  FrameLock lock(inFrame_);
   int fixedSteps = clock_.BeginFrame(realSeconds);
   for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->PollInput(*this);            // 1
   RunPendingStarts();                                              // 2
@@ -174,8 +181,12 @@ void Scene::Frame(float realSeconds) {
   for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->ResumeRoutines(*this);       // 5
   for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->AdvanceTweens(*this);        // 6
   RunHook(lateUpdaters_, Component::kHookLateUpdate);              // 7
-  for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->Render(*this);               // 8
-  FlushDestroys();                                                 // 9
+  FlushDestroys();                                                 // 8
+}
+
+void Scene::Render() {
+  FrameLock lock(inFrame_);
+  for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->Render(*this);
 }
 
 void Scene::RunPendingStarts() {
@@ -192,6 +203,7 @@ void Scene::RunPendingStarts() {
 
 void Scene::RunFixedStep() {
   clock_.BeginFixedStep();
+  for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->BeforeFixedStep(*this);
   RunHook(fixedUpdaters_, Component::kHookFixedUpdate);
   for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->FixedStep(*this, clock_.fixedDeltaTime());
   clock_.EndFixedStep();

@@ -10,11 +10,14 @@
 //   5. timed routines whose wait has elapsed resume
 //   6. tweens advance and fire their callbacks
 //   7. LateUpdate
-//   8. systems render (windowed only) and post-render hooks
-//   9. queued destroys take effect (disable, destroyed hooks, removal),
+//   8. queued destroys take effect (disable, destroyed hooks, removal),
 //      repeated until destroy hooks queue nothing more
 // Update order is creation order. Components created during a phase join
 // the next frame (after their Start).
+//
+// Drawing is no part of the frame: a windowed runner calls Render() after
+// Frame(), and the renderers draw moving bodies between their last two
+// physics steps (Clock::interpolationAlpha). Headless runs never render.
 #pragma once
 #include <memory>
 #include <string>
@@ -85,6 +88,9 @@ class Scene {
   // --- frame ---
   void Frame(float realSeconds);
   int64_t frameCount() const { return clock_.frameCount(); }
+  // The systems draw the scene as the last frame left it (and run the
+  // cameras' post-render hooks).
+  void Render();
   // True while Frame runs: the scene is locked, and whatever would free it
   // (a level swap) waits for the frame's end.
   bool inFrame() const { return inFrame_; }

@@ -15,10 +15,11 @@ class SceneSystem {
   virtual ~SceneSystem() = default;
 
   virtual void PollInput(Scene&) {}                  // frame phase 1
+  virtual void BeforeFixedStep(Scene&) {}            // phase 3, before FixedUpdate
   virtual void FixedStep(Scene&, float /*dt*/) {}    // phase 3, after FixedUpdate
   virtual void ResumeRoutines(Scene&) {}             // phase 5
   virtual void AdvanceTweens(Scene&) {}              // phase 6
-  virtual void Render(Scene&) {}                     // phase 8, windowed only
+  virtual void Render(Scene&) {}                     // Scene::Render, after the frame; windowed only
 
   // The component's object left the active hierarchy (its routines end).
   virtual void ComponentDeactivated(Component&) {}

@@ -30,6 +30,7 @@ class PhaseSystem : public engine::SceneSystem {
  public:
   explicit PhaseSystem(std::vector<std::string>& j) : journal(j) {}
   void PollInput(Scene&) override { journal.push_back("Input"); }
+  void BeforeFixedStep(Scene&) override { journal.push_back("BeforeStep"); }
   void FixedStep(Scene&, float) override { journal.push_back("Physics"); }
   void ResumeRoutines(Scene&) override { journal.push_back("Routines"); }
   void AdvanceTweens(Scene&) override { journal.push_back("Tweens"); }
@@ -37,7 +38,7 @@ class PhaseSystem : public engine::SceneSystem {
   std::vector<std::string>& journal;
 };
 
-TEST(Scene, FrameRunsPhasesInOrder) {
+TEST(Scene, FrameRunsPhasesInOrderAndDrawsOnlyWhenAsked) {
   std::vector<std::string> journal;
   Scene scene;
   scene.AddSystem<PhaseSystem>(journal);
@@ -45,8 +46,11 @@ TEST(Scene, FrameRunsPhasesInOrder) {
   scene.Frame(kFrame);  // Start runs; 1/60 s holds no 0.02 s step yet
   journal.clear();
   scene.Frame(0.02f);
-  EXPECT_THAT(journal, ElementsAre("Input", "FixedUpdate", "Physics", "Update", "Routines", "Tweens",
-                                   "LateUpdate", "Render"));
+  EXPECT_THAT(journal, ElementsAre("Input", "BeforeStep", "FixedUpdate", "Physics", "Update", "Routines", "Tweens",
+                                   "LateUpdate"));
+  journal.clear();
+  scene.Render();
+  EXPECT_THAT(journal, ElementsAre("Render"));
 }
 
 template <int N>
