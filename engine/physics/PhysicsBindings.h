@@ -70,7 +70,19 @@ struct BodyBinding {
   Vec3 moveTarget{0.0f};
   Vec3 queuedForce{0.0f};
   btTransform written = btTransform::getIdentity();  // last pose given to the transform
+  // The poses of the last two steps, drawn between, and the transform's
+  // version when the last step ended: a later change moved the body outside
+  // physics, so it is drawn where it is and the next step starts from there.
+  Vec3 fromPosition{0.0f}, toPosition{0.0f};
+  Quat fromRotation = kIdentityRotation, toRotation = kIdentityRotation;
+  uint64_t steppedVersion = 0;
+  bool movedOutsidePhysics = false;
+  // The drawn offset, kept for the step and alpha it was made for.
+  mutable Mat4 drawnOffset{1.0f};
+  mutable uint64_t drawnOffsetStep = ~0ull;
+  mutable float drawnOffsetAlpha = -1.0f;
   bool dynamic() const { return !builtKinematic; }
+  bool movedInLastStep() const { return fromPosition != toPosition || fromRotation != toRotation; }
 };
 
 inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }

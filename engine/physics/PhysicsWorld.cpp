@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsBindings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TriggerReporter.h"
+#include "engine/math/Rotation.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -299,7 +300,8 @@ struct BulletWorld {
 
 PhysicsWorld::PhysicsWorld(Scene& scene)
     : reporter_(std::make_unique<TriggerReporter>()),
-      bullet_(std::make_unique<BulletWorld>(*reporter_, layers_)) {
+      bullet_(std::make_unique<BulletWorld>(*reporter_, layers_)),
+      scene_(scene) {
   if (const auto* level = scene.GetSystem<LevelSettings>()) {
     for (size_t i = 0; i < level->layers.size() && i < PhysicsLayers::kMaxLayers; ++i)
       layers_.SetLayerName(static_cast<int>(i), level->layers[i]);
@@ -462,8 +464,12 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
   b.written = pose;
   b.syncedVersion = rb.transform().version();
+  b.steppedVersion = b.syncedVersion;
+  b.fromPosition = b.toPosition = rb.transform().position();
+  b.fromRotation = b.toRotation = rb.transform().rotation();
   rb.binding_ = &b;
   bodies_.push_back(std::move(owned));
+  bodiesByTransformStale_ = true;
   ApplyBodySettings(b);
 
   // Volumes below that now move with this body join it.
@@ -495,6 +501,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   bodies_[i] = std::move(bodies_.back());
   bodies_[i]->index = i;
   bodies_.pop_back();
+  bodiesByTransformStale_ = true;
 }
 
 void PhysicsWorld::ApplyBodySettings(BodyBinding& b) {
@@ -568,13 +575,20 @@ void PhysicsWorld::ComponentDestroyed(Component& component) {
 
 // --- the step ---
 
+void PhysicsWorld::BeforeFixedStep(Scene&) {
+  for (auto& b : bodies_) b->movedOutsidePhysics = b->rigidbody->transform().version() != b->steppedVersion;
+}
+
 void PhysicsWorld::FixedStep(Scene&, float dt) {
   if (!(dt > 0.0f)) return;
   SyncFromScene();
+  StartDrawnPoses();
   ApplyQueuedInput();
   reporter_->Begin();  // the dispatcher adds the pairs during the step
   bullet_->world.stepSimulation(dt, 0);
   WriteBackBodies();
+  EndDrawnPoses();
+  // Trigger reports come after: a body they move has moved outside the step.
   lastReports_ = reporter_->Dispatch();
 }
 
@@ -679,6 +693,78 @@ void PhysicsWorld::WriteBackBodies() {
     PlaceAttachedTriggers(b);
     aabbsStale_ = true;
   }
+}
+
+// --- drawing between steps ---
+
+// FixedUpdate's changes are the step's own motion; a body moved outside it
+// starts afresh where it now is. Taken before queued moves: a kinematic
+// body's MovePosition is travel.
+void PhysicsWorld::StartDrawnPoses() {
+  for (auto& owned : bodies_) {
+    BodyBinding& b = *owned;
+    if (b.movedOutsidePhysics) {
+      const btTransform& pose = b.body->getWorldTransform();
+      b.toPosition = FromBt(pose.getOrigin());
+      b.toRotation = FromBt(pose.getRotation());
+      b.movedOutsidePhysics = false;
+    }
+    b.fromPosition = b.toPosition;
+    b.fromRotation = b.toRotation;
+  }
+}
+
+void PhysicsWorld::EndDrawnPoses() {
+  ++steps_;
+  for (auto& owned : bodies_) {
+    BodyBinding& b = *owned;
+    const btTransform& pose = b.body->getWorldTransform();
+    b.toPosition = FromBt(pose.getOrigin());
+    b.toRotation = FromBt(pose.getRotation());
+    b.steppedVersion = b.rigidbody->transform().version();
+  }
+}
+
+const BodyBinding* PhysicsWorld::BodyAtOrAbove(const Transform& transform) const {
+  if (bodies_.empty()) return nullptr;
+  if (bodiesByTransformStale_) {
+    bodiesByTransform_.clear();
+    for (auto& b : bodies_) bodiesByTransform_.emplace_back(&b->rigidbody->transform(), b.get());
+    std::sort(bodiesByTransform_.begin(), bodiesByTransform_.end(),
+              [](const auto& a, const auto& b) { return std::less<const Transform*>()(a.first, b.first); });
+    bodiesByTransformStale_ = false;
+  }
+  for (const Transform* t = &transform; t; t = t->parent()) {
+    auto it = std::lower_bound(bodiesByTransform_.begin(), bodiesByTransform_.end(), t,
+                               [](const auto& entry, const Transform* key) {
+                                 return std::less<const Transform*>()(entry.first, key);
+                               });
+    if (it != bodiesByTransform_.end() && it->first == t) return it->second;
+  }
+  return nullptr;
+}
+
+bool PhysicsWorld::DrawnOffset(const Transform& transform, Mat4& offset) const {
+  const float alpha = scene_.clock().interpolationAlpha();
+  if (alpha >= 1.0f) return false;
+  const BodyBinding* b = BodyAtOrAbove(transform);
+  if (!b || !b->movedInLastStep() || b->rigidbody->transform().version() != b->steppedVersion) return false;
+  if (b->drawnOffsetStep != steps_ || b->drawnOffsetAlpha != alpha) {
+    const Mat4 drawn = glm::translate(Mat4(1.0f), glm::mix(b->fromPosition, b->toPosition, alpha)) *
+                       glm::mat4_cast(Slerp(b->fromRotation, b->toRotation, alpha));
+    const Mat4 lastStepInverse = glm::mat4_cast(glm::conjugate(b->toRotation)) * glm::translate(Mat4(1.0f), -b->toPosition);
+    b->drawnOffset = drawn * lastStepInverse;
+    b->drawnOffsetStep = steps_;
+    b->drawnOffsetAlpha = alpha;
+  }
+  offset = b->drawnOffset;
+  return true;
+}
+
+Vec3 PhysicsWorld::DrawnPosition(const Transform& transform) const {
+  Mat4 offset;
+  if (!DrawnOffset(transform, offset)) return transform.position();
+  return Vec3(offset * Vec4(transform.position(), 1.0f));
 }
 
 // --- casts ---

@@ -30,6 +30,11 @@
 //     Destroy() counts from the call (not from the end of the frame): a
 //     volume or component queued for destruction reports nothing more.
 //
+// Drawing between steps: each body keeps its poses of the last two steps. A
+// body the game moved outside a step (anywhere but FixedUpdate: a spawn, a
+// pool, a level, a script setting its transform) starts its next step from
+// there, so nothing is drawn sliding from where it was.
+//
 // Bodies never sleep, so a resting body inside a trigger keeps reporting Stay.
 // Casts and overlaps see the poses of the last step (or of the last
 // SyncTransforms).
@@ -37,6 +42,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -48,6 +54,7 @@ namespace engine {
 class Collider;
 class Rigidbody;
 class Scene;
+class Transform;
 struct ColliderBinding;
 struct BodyBinding;
 struct BulletWorld;
@@ -97,7 +104,18 @@ class PhysicsWorld : public SceneSystem {
   // Picks up transforms moved since the last step, for casts made before the next.
   void SyncTransforms();
 
+  void BeforeFixedStep(Scene& scene) override;
   void FixedStep(Scene& scene, float dt) override;
+
+  // Where the renderers draw a transform this frame, as a rigid change of
+  // its world matrix (offset * localToWorldMatrix): the nearest body at or
+  // above it that the last step moved, and nothing has moved since, is drawn
+  // Clock::interpolationAlpha of the way from its pose of the step before to
+  // that of the last step, and its descendants with it. False (drawn where it
+  // is) for everything else, and always when the clock does not interpolate.
+  bool DrawnOffset(const Transform& transform, Mat4& offset) const;
+  // The world position the transform is drawn at.
+  Vec3 DrawnPosition(const Transform& transform) const;
   void ComponentDestroyed(Component& component) override;
 
   // Trigger reports (Enter + Stay + Exit pairs) dispatched by the last step.
@@ -132,6 +150,11 @@ class PhysicsWorld : public SceneSystem {
   void WriteBackBodies();
   void UpdateStaleAabbs() const;
 
+  // Drawing between steps.
+  void StartDrawnPoses();
+  void EndDrawnPoses();
+  const BodyBinding* BodyAtOrAbove(const Transform& transform) const;
+
   PhysicsLayers layers_;
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::unique_ptr<TriggerReporter> reporter_;
@@ -140,6 +163,11 @@ class PhysicsWorld : public SceneSystem {
   std::vector<std::unique_ptr<BodyBinding>> bodies_;
   mutable bool aabbsStale_ = false;
   size_t lastReports_ = 0;
+  const Scene& scene_;
+  uint64_t steps_ = 0;
+  // The bodies by transform, sorted, remade after bodies come or go.
+  mutable std::vector<std::pair<const Transform*, const BodyBinding*>> bodiesByTransform_;
+  mutable bool bodiesByTransformStale_ = true;
 };
 
 }  // namespace engine
