@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/reflect/ComponentRegistry.h"
+#include "engine/render/DrawnPoses.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -47,6 +48,16 @@ Mat4 Camera::cameraToWorld() const {
 Mat4 Camera::viewMatrix() const {
   // Camera-local forward is +z; GL's eye looks down -z.
   return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld());
+}
+
+Mat4 Camera::drawnViewMatrix() const {
+  // Drawn at offset * pose, the view is view * offset⁻¹ (a rigid change).
+  const Mat4 offset = DrawnPoses(scene()).Offset(transform());
+  return viewMatrix() * glm::inverse(offset);
+}
+
+Vec3 Camera::drawnPosition() const {
+  return Vec3(DrawnPoses(scene()).Offset(transform()) * Vec4(transform().position(), 1.0f));
 }
 
 Mat4 Camera::projectionMatrix() const {

@@ -57,6 +57,11 @@ class Camera : public Component {
   Mat4 viewMatrix() const;
   Mat4 projectionMatrix() const;
   Mat4 viewProjectionMatrix() const { return projectionMatrix() * viewMatrix(); }
+  // The view the renderers draw through: a camera on an object moving with a
+  // physics body is seen from between the body's last two steps, as the body
+  // is drawn (DrawnPoses); any other from where it is.
+  Mat4 drawnViewMatrix() const;
+  Vec3 drawnPosition() const;
 
   // (pixel x, pixel y, distance in front) of a world point.
   Vec3 WorldToScreenPoint(const Vec3& world) const;

@@ -279,8 +279,8 @@ void GlRenderer::RenderScene(Scene& scene, const Vec2& size) {
   Camera* main = Camera::main(scene);
   hasMainCamera_ = main != nullptr;
   if (main) {
-    mainViewProjection_ = main->viewProjectionMatrix();
-    mainView_ = main->viewMatrix();
+    mainView_ = main->drawnViewMatrix();
+    mainViewProjection_ = main->projectionMatrix() * mainView_;
   }
 
   if (cameras.empty()) {
@@ -302,7 +302,7 @@ void GlRenderer::RenderScene(Scene& scene, const Vec2& size) {
   for (Camera* c : cameras) {
     // The camera's view mirrors z, so outward faces arrive clockwise.
     glFrontFace(GL_CW);
-    DrawCamera(scene, c, c->viewMatrix(), c->projectionMatrix(), c->transform().position(), first, c->backgroundColor);
+    DrawCamera(scene, c, c->drawnViewMatrix(), c->projectionMatrix(), c->drawnPosition(), first, c->backgroundColor);
     first = false;
   }
   glFrontFace(GL_CCW);

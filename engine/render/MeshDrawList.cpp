@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/DrawnPoses.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
@@ -59,10 +60,11 @@ void MeshDrawList::Build(Scene& scene, const Mat4& viewProjection, const Mat4* l
     b.casters.clear();
     b.extraPass = false;
   }
+  const DrawnPoses drawn(scene);
   for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
     if (!r->isActiveAndEnabled() || !r->mesh || r->mesh->indices.empty()) continue;
     const Bounds& bounds = BoundsOf(r->mesh);
-    const Mat4& model = r->transform().localToWorldMatrix();
+    const Mat4 model = drawn.WorldMatrix(r->transform());
     const Vec3 center(model * Vec4(bounds.center, 1.0f));
     const float radius = bounds.radius * MaxScale(model);
     const bool seen = InView(viewProjection, center, radius);

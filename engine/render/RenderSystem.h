@@ -1,4 +1,5 @@
-// RenderSystem: the OpenGL 3.3 renderer, a scene system in frame phase 8.
+// RenderSystem: the OpenGL 3.3 renderer, a scene system drawn by Scene::Render
+// after each frame.
 // Windowed only: it is created by the windowed runner after the GL context.
 // Each frame it draws, for every enabled camera in depth order: the mesh
 // renderers (instanced per mesh, submesh and material, lit by the first directional

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/Camera.h"
+#include "engine/render/DrawnPoses.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Billboard.h"
 #include "engine/ui/Button.h"
@@ -54,6 +55,7 @@ void UiRenderer::Render(Scene& scene) {
     if (!c->isActiveAndEnabled() || !c->IsRoot()) continue;
     (c->renderMode == Canvas::RenderMode::WorldSpace ? world : screen).push_back(c);
   }
+  const DrawnPoses drawn(scene);
   if (renderer_->hasMainCamera())
     for (Canvas* c : world) {
       // A billboard label faces the camera at draw time and may stay on top.
@@ -61,7 +63,7 @@ void UiRenderer::Render(Scene& scene) {
       if (billboard && billboard->isActiveAndEnabled()) billboard->Face();
       const bool onTop = billboard && billboard->isActiveAndEnabled() && billboard->onTop;
       worldSpace_ = true;
-      DrawCanvas(*c, renderer_->mainViewProjection() * c->transform().localToWorldMatrix(), !onTop);
+      DrawCanvas(*c, renderer_->mainViewProjection() * drawn.WorldMatrix(c->transform()), !onTop);
       worldSpace_ = false;
     }
   std::stable_sort(screen.begin(), screen.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });

@@ -1,4 +1,4 @@
-// UiRenderer: draws the canvases with the GL renderer, in frame phase 8
+// UiRenderer: draws the canvases with the GL renderer, in Scene::Render
 // after the 3D picture (windowed only). World canvases are drawn through the
 // main camera and hidden by nearer geometry; screen canvases go over
 // everything, lowest sortingOrder first. Inside a canvas, elements draw in

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/Euler.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 
@@ -111,6 +113,26 @@ TEST_F(CameraTest, PostRenderHooksRunForLiveEnabledOwnersInOrder) {
   EXPECT_EQ(camera->postRenderHookCount(), 1u);
   camera->RemovePostRenderHooks(*a);
   EXPECT_EQ(camera->postRenderHookCount(), 0u);
+}
+
+TEST_F(CameraTest, ACameraRidingABodyIsSeenFromBetweenItsStepsAnyOtherFromWhereItIs) {
+  scene.clock().SetInterpolation(true);
+  engine::GameObject* cart = scene.CreateObject("cart");
+  cart->AddComponent<engine::SphereCollider>();
+  auto* body = cart->AddComponent<engine::Rigidbody>();
+  body->useGravity = false;
+  body->SetVelocity({5, 0, 0});
+  engine::GameObject* rider = scene.CreateObject("rider", &cart->transform());
+  rider->transform().SetLocalPosition({0, 2, -3});
+  auto* onBoard = rider->AddComponent<Camera>();
+  scene.Frame(0.02f);
+  scene.Frame(0.02f);  // the cart at x = 0.2
+  scene.Frame(0.01f);  // drawn at 0.15
+  ExpectNear(onBoard->drawnPosition(), {0.15f, 2, -3}, 1e-4f);
+  // The drawn eye sits at the view's origin.
+  ExpectNear(Vec3(onBoard->drawnViewMatrix() * Vec4(onBoard->drawnPosition(), 1.0f)), {0, 0, 0}, 1e-4f);
+  EXPECT_EQ(camera->drawnViewMatrix(), camera->viewMatrix());
+  EXPECT_EQ(camera->drawnPosition(), camera->transform().position());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshDrawList.h"
@@ -131,4 +133,25 @@ TEST(Mesh, SubmeshRangesAreClippedToTheIndexList) {
     EXPECT_EQ(mesh.submesh(k.index).firstIndex, k.first) << k.index;
     EXPECT_EQ(mesh.submesh(k.index).indexCount, k.count) << k.index;
   }
+}
+
+TEST(MeshDrawList, APartOfAMovingBodyIsDrawnBetweenTheBodysLastTwoSteps) {
+  Scene scene;
+  scene.clock().SetInterpolation(true);
+  GameObject* cart = scene.CreateObject("cart");
+  cart->AddComponent<SphereCollider>();
+  auto* body = cart->AddComponent<Rigidbody>();
+  body->useGravity = false;
+  body->SetVelocity({5, 0, 0});
+  MeshRenderer* wheel = AddRenderer(scene, Mesh::Box(), {Colored("a", 0.1f)}, {0, -1, 0});
+  wheel->transform().SetParent(&cart->transform());
+  scene.Frame(0.02f);
+  scene.Frame(0.02f);  // the cart at x = 0.2
+  scene.Frame(0.01f);  // half a step left over
+  MeshDrawList list;
+  list.Build(scene, kView, nullptr);
+  ASSERT_EQ(list.batches().size(), 1u);
+  const Mat4& model = list.batches().begin()->second.models.at(0);
+  EXPECT_NEAR(model[3].x, 0.15f, 1e-5f);
+  EXPECT_NEAR(model[3].y, -1.0f, 1e-5f);
 }
