@@ -1,6 +1,7 @@
 // CamereFollowPlayer: on the camera's object, eases the camera toward the
-// target plus a fixed offset above and behind it, a fixed fraction of the
-// remaining distance per frame, after every update. Never turns the camera.
+// target (where it is drawn, see PhysicsWorld::DrawnPosition) plus a fixed
+// offset above and behind it, a fixed fraction of the remaining distance per
+// frame, after every update. Never turns the camera.
 // The offset's height and depth are always 18 and -20; its x is authored.
 #pragma once
 #include "engine/math/Math.h"

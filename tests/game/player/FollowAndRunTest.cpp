@@ -3,6 +3,9 @@
 #include "PlayerFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/math/Euler.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/player/CamereFollowPlayer.h"
 #include "game/player/CharacterAnimator.h"
 
@@ -86,6 +89,28 @@ TEST_F(CameraFollow, DisabledItStaysAndEnabledItEasesBackFromThere) {
   follow->SetEnabled(true);
   scene.Frame(1.0f / 60.0f);
   EXPECT_EQ(camera->transform().position(), Vec3(0, 9, 0));
+}
+
+TEST_F(CameraFollow, ChasesThePlayerWhereItIsDrawnSoNeitherShakesAgainstTheOther) {
+  scene.clock().SetInterpolation(true);  // as a window draws
+  player->AddComponent<engine::SphereCollider>();
+  auto* body = player->AddComponent<engine::Rigidbody>();
+  body->useGravity = false;
+  body->SetVelocity({6, 0, 0});
+  Follow(1.0f);
+  const auto& physics = *scene.GetSystem<engine::PhysicsWorld>();
+  float last = 0.0f;
+  for (int frame = 0; frame < 20; ++frame) {
+    scene.Frame(1.0f / 60.0f);  // 50 steps a second against 60 frames
+    const Vec3 drawnPlayer = physics.DrawnPosition(player->transform());
+    const Vec3 gap = camera->transform().position() - drawnPlayer;
+    EXPECT_NEAR(gap.x, 0.0f, 1e-4f) << "frame " << frame;
+    EXPECT_NEAR(gap.y, 18.0f, 1e-4f);
+    if (frame > 1) {  // once two steps have run
+      EXPECT_NEAR(drawnPlayer.x - last, 0.1f, 1e-4f) << "frame " << frame;
+    }
+    last = drawnPlayer.x;
+  }
 }
 
 class RunFlag : public test::PlayerWorld {
