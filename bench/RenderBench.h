@@ -46,10 +46,13 @@ class GlWindow {
     ui.SetScreenSize({720, 1280});
     scene.AddSystem<engine::RenderSystem>(renderer);
     scene.AddSystem<engine::UiRenderer>(renderer, ui);
+    scene.clock().SetInterpolation(true);
   }
-  // One frame as the window runs it, waiting for the GPU to finish.
+  // One frame as the window runs it (step, then draw between the steps),
+  // waiting for the GPU to finish.
   void Frame(engine::Scene& scene) {
     scene.Frame(1.0f / 60.0f);
+    scene.Render();
     SDL_GL_SwapWindow(window_);
     glFinish();
   }
