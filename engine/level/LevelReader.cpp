@@ -117,14 +117,14 @@ class CheckContext final : public ReferenceContext {
       if (!named->is_string()) throw FieldError("\"component\" must be a component type name");
       const ComponentType* type = ComponentRegistry::Instance().Find(named->get<std::string>());
       if (!type) throw FieldError("unknown component type \"" + named->get<std::string>() + "\"");
-      if (!type->Is(query)) throw FieldError(type->name + " is not a " + ComponentName(query.type));
+      if (!type->Is(query)) throw FieldError(type->name + " is not a " + ComponentName(query));
       if (std::find(target.types.begin(), target.types.end(), type) == target.types.end())
         throw FieldError("object \"" + id + "\" has no " + type->name);
       return nullptr;
     }
     for (const ComponentType* t : target.types)
       if (t->Is(query)) return nullptr;
-    throw FieldError("object \"" + id + "\" has no " + ComponentName(query.type));
+    throw FieldError("object \"" + id + "\" has no " + ComponentName(query));
   }
 
   std::shared_ptr<const void> ResolveAsset(const Json& value, const void* typeKey) override {

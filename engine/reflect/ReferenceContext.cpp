@@ -7,7 +7,14 @@
 
 namespace engine {
 
-std::string ReferenceContext::ComponentName(const std::type_info& type) const { return RegisteredTypeName(type); }
+std::string ReferenceContext::ComponentName(const ComponentQuery& query) const {
+  const ComponentRegistry& registry = ComponentRegistry::Instance();
+  if (registry.Find(std::type_index(query.type))) return RegisteredTypeName(query.type);
+  std::string names;
+  for (const ComponentType* type : registry.All())
+    if (type->Is(query)) names += (names.empty() ? "" : " or ") + type->name;
+  return names.empty() ? RegisteredTypeName(query.type) : names;
+}
 
 Component* ReferenceContext::ResolveComponent(const Json& value, const ComponentQuery& query) {
   GameObject* object = ResolveObject(value);
@@ -16,12 +23,12 @@ Component* ReferenceContext::ResolveComponent(const Json& value, const Component
   auto named = value.find("component");
   if (named == value.end()) {
     if (Component* c = query.find(*object)) return c;
-    throw FieldError("object \"" + id + "\" has no " + ComponentName(query.type));
+    throw FieldError("object \"" + id + "\" has no " + ComponentName(query));
   }
   if (!named->is_string()) throw FieldError("\"component\" must be a component type name");
   const ComponentType* type = ComponentRegistry::Instance().Find(named->get<std::string>());
   if (!type) throw FieldError("unknown component type \"" + named->get<std::string>() + "\"");
-  if (!type->Is(query)) throw FieldError(type->name + " is not a " + ComponentName(query.type));
+  if (!type->Is(query)) throw FieldError(type->name + " is not a " + ComponentName(query));
   for (auto& c : object->components()) {
     Component& candidate = *c;
     if (!candidate.destroyed() && std::type_index(typeid(candidate)) == type->type) return &candidate;

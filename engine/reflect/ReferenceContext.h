@@ -55,8 +55,9 @@ class ReferenceContext {
   virtual Component* ResolveComponent(const Json& value, const ComponentQuery& query);
   // An asset of the kind registered for typeKey (AssetTypeKey<T>()); throws FieldError.
   virtual std::shared_ptr<const void> ResolveAsset(const Json& value, const void* typeKey);
-  // The registered name of a component type, for messages.
-  virtual std::string ComponentName(const std::type_info& type) const;
+  // The registered name of the query's type, for messages; a base that is
+  // not registered itself is named by the registered types that are one.
+  virtual std::string ComponentName(const ComponentQuery& query) const;
   // How a reference is written in a dump: {"ref": id or name}, or null.
   virtual Json WriteObject(const GameObject* object) const;
   // How an asset is written in a dump: the reference it was loaded by, or null.
