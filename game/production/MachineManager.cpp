@@ -57,6 +57,11 @@ void MachineManager::Control() {
   if (enough) FillMachine();
 }
 
+void MachineManager::ProductStored() {
+  isFull = false;
+  Control();
+}
+
 void MachineManager::FillMachine() {
   // A furnace authored without its press or output cannot finish a product,
   // so it never starts one.

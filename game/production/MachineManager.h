@@ -13,12 +13,13 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Image.h"
 #include "game/core/Assets.h"
+#include "game/core/ISmeltingMachine.h"
 #include "game/production/InputObject.h"
 #include "game/production/ProcessedObjectsList.h"
 
 class PressMachine;
 
-class MachineManager : public engine::Component {
+class MachineManager : public ISmeltingMachine {
  public:
   engine::Ref<engine::GameObject> pressPoint;
   engine::Ref<engine::GameObject> machineDropPoint;
@@ -34,8 +35,9 @@ class MachineManager : public engine::Component {
   int totalCount = 0;
   engine::Ref<engine::Image> _ingotBuild;
 
-  // Starts a cycle when every input holds enough; does nothing while busy.
-  void Control();
+  void Control() override;
+  void ProductStored() override;
+  const engine::GameObject* DeliveryPoint() const override { return machineDropPoint.Get(); }
 
   void Start() override;
 

@@ -16,10 +16,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/Assets.h"
+#include "game/core/IAssemblyMachine.h"
 #include "game/core/ObjectType.h"
 #include "game/production/InputResource.h"
 
-class MergeMachineController : public engine::Component {
+class MergeMachineController : public IAssemblyMachine {
  public:
   engine::Ref<engine::GameObject> _buildMachineDoor;
   engine::Ref<engine::GameObject> _doorFinish;  // its rotation is the open door's
@@ -37,9 +38,7 @@ class MergeMachineController : public engine::Component {
   engine::Ref<engine::Text> resource2Count;
   bool firstSoldierSpawned = false;  // read by the tutorial
 
-  // Offers one object; true when the machine has taken it (it then flies it
-  // in and destroys it), false when the object stays with the caller.
-  bool FillTheMachine(engine::GameObject& resourcess, ObjectType type);
+  bool FillTheMachine(engine::GameObject& resourcess, ObjectType type) override;
   // Prompts every feeding stockpile to offer its top object again.
   void ControllFill();
   void Merge();

@@ -5,8 +5,6 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
-#include "game/production/MachineManager.h"
-#include "game/production/MergeMachineController.h"
 #include "game/resources/CollectManager.h"
 #include "game/resources/Colleactable.h"
 
@@ -53,7 +51,7 @@ engine::Routine CollectArea::SetupMergeMachine() {
   co_await engine::Wait(kFeedingDelay);
   if (isCollect) co_return;
   DropStaleTop();
-  MergeMachineController* machine = _mergeMachineController.Get();
+  IAssemblyMachine* machine = _mergeMachineController.Get();
   if (collectableObjects.empty() || !machine) co_return;
   // A refused object stays on top and is offered again by a later attempt.
   if (machine->FillTheMachine(*collectableObjects.back(), collectAreaType)) collectableObjects.pop_back();
@@ -106,15 +104,15 @@ void CollectArea::CollectFromTopofList(CollectManager& collectManager) {
   if (!collectable || !collectable->Collect(collectManager)) return;
   collectableObjects.pop_back();
   // A furnace that waited for room on its output can start again.
-  if (MachineManager* machine = _machineManager.Get()) machine->Control();
+  if (ISmeltingMachine* machine = _machineManager.Get()) machine->Control();
 }
 
 void CollectArea::AddObjectstoList(engine::GameObject& object) {
   const float n = static_cast<float>(collectableObjects.size());
   // A press always belongs to a smelting machine; a stockpile that names none
   // (a level mistake) piles on its own base point instead of crashing.
-  MachineManager* producer = _machineManager.Get();
-  const engine::GameObject* machinePoint = producer ? producer->machineDropPoint.Get() : nullptr;
+  const ISmeltingMachine* producer = _machineManager.Get();
+  const engine::GameObject* machinePoint = producer ? producer->DeliveryPoint() : nullptr;
   const engine::GameObject& base = machinePoint ? *machinePoint : dropPoint ? *dropPoint : gameObject();
   const float height = base.transform().position().y + kDeliveryStep * n;
   engine::Ref<CollectArea> self(this);
@@ -124,10 +122,7 @@ void CollectArea::AddObjectstoList(engine::GameObject& object) {
     if (!area) return;
     area->collectableObjects.push_back(delivered);
     if (area->_mergeMachineController) engine::StartRoutine(*area, area->SetupMergeMachine());
-    if (MachineManager* machine = area->_machineManager.Get()) {
-      machine->isFull = false;
-      machine->Control();
-    }
+    if (ISmeltingMachine* machine = area->_machineManager.Get()) machine->ProductStored();
   });
 }
 

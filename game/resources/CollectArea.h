@@ -12,16 +12,16 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
+#include "game/core/IAssemblyMachine.h"
 #include "game/core/IDropable.h"
+#include "game/core/ISmeltingMachine.h"
 #include "game/core/ObjectType.h"
 
-class MachineManager;
-class MergeMachineController;
 
 class CollectArea : public engine::Component, public IDropable {
  public:
-  engine::Ref<MachineManager> _machineManager;  // the smelting machine delivering here
-  engine::Ref<MergeMachineController> _mergeMachineController;  // the assembly machine an input feeds
+  engine::Ref<ISmeltingMachine> _machineManager;  // the smelting machine delivering here
+  engine::Ref<IAssemblyMachine> _mergeMachineController;  // the assembly machine an input feeds
   std::vector<engine::Ref<engine::GameObject>> collectableObjects;  // bottom first
   // The pile, bottom first, under "pile".
   void DumpState(nlohmann::json& state) const override;

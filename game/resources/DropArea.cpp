@@ -3,8 +3,6 @@
 #include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
-#include "game/production/MachineManager.h"
-#include "game/production/MergeMachineController.h"
 #include "game/resources/CollectManager.h"
 #include "game/resources/Colleactable.h"
 
@@ -86,7 +84,7 @@ engine::Routine DropArea::SetupMergeMachine() {
   co_await engine::Wait(kAskDelay);
   // Records whose object was destroyed on the pile are dropped where met.
   while (!droppedObjects.empty() && !droppedObjects.back()->collectedObject) droppedObjects.pop_back();
-  MergeMachineController* machine = _mergeMachineController.Get();
+  IAssemblyMachine* machine = _mergeMachineController.Get();
   if (droppedObjects.empty() || !machine) co_return;
   const CollectedObjectPtr& top = droppedObjects.back();
   // Only a taken object leaves the pile: a refused one is offered again.
@@ -95,7 +93,7 @@ engine::Routine DropArea::SetupMergeMachine() {
 
 engine::Routine DropArea::SetupMachine() {
   co_await engine::Wait(kAskDelay);
-  if (MachineManager* machine = _machineManager.Get()) machine->Control();
+  if (ISmeltingMachine* machine = _machineManager.Get()) machine->Control();
 }
 
 void DropArea::DumpState(nlohmann::json& state) const { DumpRecords(droppedObjects, state, "pile"); }

@@ -12,11 +12,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "game/core/CollectedObject.h"
+#include "game/core/IAssemblyMachine.h"
 #include "game/core/IDropable.h"
+#include "game/core/ISmeltingMachine.h"
 #include "game/core/ObjectType.h"
 
-class MachineManager;
-class MergeMachineController;
 
 class DropArea : public engine::Component, public IDropable {
  public:
@@ -24,8 +24,8 @@ class DropArea : public engine::Component, public IDropable {
 
   int stackLimit = 0;
   ObjectType dropAreaType = ObjectType::RawIron;
-  engine::Ref<MachineManager> _machineManager;
-  engine::Ref<MergeMachineController> _mergeMachineController;
+  engine::Ref<ISmeltingMachine> _machineManager;
+  engine::Ref<IAssemblyMachine> _mergeMachineController;
   engine::Ref<engine::GameObject> droppedObjectSpawnPoint;
   DropAreaType dropArea = DropAreaType::Machine;
   std::vector<CollectedObjectPtr> droppedObjects;  // bottom first

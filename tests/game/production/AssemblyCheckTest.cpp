@@ -117,4 +117,30 @@ TEST_F(AssemblyCheck, AnInputStockpileWithoutAMachineIsWarnedOfButLoads) {
   EXPECT_EQ(said.find("\"out\""), std::string::npos) << "an output stockpile needs no machine";
 }
 
+// The piles hold their machines through what the piles need of them; a wrong
+// reference still names the machine as level files do.
+TEST_F(AssemblyCheck, AWrongMachineReferenceNamesTheMachineComponent) {
+  struct Case {
+    const char* component;
+    const char* field;
+    Json reference;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"CollectArea", "_mergeMachineController", {{"ref", "p0"}}, "object \"p0\" has no MergeMachineController"},
+      {"CollectArea", "_machineManager", {{"ref", "pile"}, {"component", "CollectArea"}},
+       "CollectArea is not a MachineManager"},
+      {"DropArea", "_machineManager", {{"ref", "p0"}}, "object \"p0\" has no MachineManager"},
+      {"DropArea", "_mergeMachineController", {{"ref", "pile"}, {"component", "DropArea"}},
+       "DropArea is not a MergeMachineController"},
+  };
+  for (const Case& c : cases) {
+    Json pile{{"id", "pile"}, {"components", {{{"type", c.component}, {"fields", {{c.field, c.reference}}}}}}};
+    const engine::LevelProblems problems = Check({{"objects", {{{"id", "p0"}}, pile}}});
+    ASSERT_EQ(problems.size(), 1u) << c.component << "." << c.field;
+    EXPECT_EQ(problems[0].field, c.field);
+    EXPECT_NE(problems[0].message.find(c.message), std::string::npos) << problems[0].ToString();
+  }
+}
+
 }  // namespace
