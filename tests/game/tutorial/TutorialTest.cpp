@@ -4,11 +4,13 @@
 
 #include "engine/math/Euler.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
 #include "game/player/CamereFollowPlayer.h"
 #include "game/production/MergeMachineController.h"
 #include "game/tutorial/Tutorial.h"
 #include "game/tutorial/TutorialArrowAnim.h"
 #include "game/tutorial/TutorialCamera.h"
+#include "game/tutorial/TutorialPrompt.h"
 
 namespace {
 
@@ -123,6 +125,34 @@ TEST(Tutorial, AFirstSoldierBeforeTheFurnacesShowsTheAttackStationFirst) {
   EXPECT_FALSE(w.tutorial->furnaceState) << "the mines still stand";
   w.Frames(59);
   EXPECT_LT(Distance(w.CameraAt(), w.mergeView->transform().position()), 1e-3f);
+}
+
+// The prompt names the step after the latest milestone, whatever their order.
+TEST(TutorialPrompt, NamesTheStepOfTheLatestMilestone) {
+  TutorialWorld w;
+  auto* text = w.At("prompt", {0, 0, 0})->AddComponent<engine::Text>();
+  text->text = "authored";
+  auto* prompt = text->gameObject().AddComponent<TutorialPrompt>();
+  prompt->tutorial = w.tutorial;
+  prompt->text = text;
+  prompt->steps = {"DIG", "SMELT", "BUILD", "ATTACK"};
+  w.Frames(2);
+  EXPECT_EQ(text->text, "DIG");
+  w.scene.Destroy(w.ironStep);
+  w.scene.Destroy(w.copperStep);
+  w.Frames(2);
+  EXPECT_EQ(text->text, "BUILD") << "the furnace steps are done before the rocks";
+  w.scene.Destroy(w.ironMine);
+  w.scene.Destroy(w.copperMine);
+  w.Frames(2);
+  EXPECT_EQ(text->text, "BUILD") << "a later milestone does not step back";
+  w.machine->firstSoldierSpawned = true;
+  w.Frames(2);
+  EXPECT_EQ(text->text, "ATTACK");
+  prompt->steps = {"DIG", "SMELT", "BUILD"};
+  text->text = "kept";
+  w.Frames(2);
+  EXPECT_EQ(text->text, "kept") << "a step with no line leaves the text alone";
 }
 
 TEST(TutorialCamera, GlidesOutHoldsGlidesBackAndFollowsAgain) {
