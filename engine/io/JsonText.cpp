@@ -34,10 +34,11 @@ class Builder final : public nlohmann::json_sax<Json> {
   bool end_object() override { return Close(); }
   bool end_array() override { return Close(); }
   bool key(string_t& key) override {
-    Json& object = *stack_.back();
+    auto& members = stack_.back()->get_ref<Json::object_t&>();
     WorkCounter::Add();
-    if (object.contains(key)) return Fail("key \"" + Shown(key) + "\" appears twice in one object");
-    slot_ = &object[key];
+    auto [at, added] = members.try_emplace(std::move(key));  // one look-up finds a twice-written key and makes the slot
+    if (!added) return Fail("key \"" + Shown(key) + "\" appears twice in one object");
+    slot_ = &at->second;
     return true;
   }
   bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& e) override {

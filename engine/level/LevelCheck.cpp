@@ -27,11 +27,10 @@ void Overlay(std::vector<CheckedComponent>& on, const std::vector<const Componen
     for (auto& existing : on)
       if (existing.type == c->type) same = &existing;
     if (!same) {
-      on.push_back({c->type, {}, Json::object(), {}});
+      on.push_back({c->type, {}, Json::object(), {}, {}});
       same = &on.back();
     }
-    if (c->fields)
-      for (auto it = c->fields->begin(); it != c->fields->end(); ++it) same->fields[it.key()] = it.value();
+    if (c->fields) same->layers.push_back(c->fields);
   }
 }
 
@@ -106,6 +105,13 @@ class Flattener {
 
 }  // namespace
 
+void CheckedComponent::Fill() const {
+  if (filled) return;
+  filled = true;
+  for (const Json* layer : layers)
+    for (auto it = layer->begin(); it != layer->end(); ++it) fields[it.key()] = it.value();
+}
+
 std::string ObjectLabel(const LevelDocument& doc, size_t index) {
   const ObjectEntry& e = doc.objects[index];
   if (!e.id.empty()) return e.id;
@@ -120,7 +126,10 @@ LevelCheckContext::LevelCheckContext(const LevelDocument& level) : level_(level)
 std::vector<const CheckedComponent*> LevelCheckContext::Components(std::string_view typeName) const {
   std::vector<const CheckedComponent*> found;
   for (const CheckedComponent& c : components_)
-    if (c.type && c.type->name == typeName) found.push_back(&c);
+    if (c.type && c.type->name == typeName) {
+      c.Fill();
+      found.push_back(&c);
+    }
   return found;
 }
 
@@ -166,6 +175,7 @@ std::vector<LevelCheckContext::Finding> LevelChecks::Run(const LevelDocument& le
   const std::vector<CheckedComponent>& all = context.all();
   for (size_t i = 0; i < all.size(); ++i) {
     auto [from, to] = Registered().equal_range(all[i].type->name);
+    if (from != to) all[i].Fill();
     for (auto it = from; it != to; ++it) it->second(all[i], context);
   }
   return context.findings();

@@ -24,8 +24,16 @@ namespace engine {
 struct CheckedComponent {
   const ComponentType* type = nullptr;
   std::string object;  // as problems name it: "buildingNear", "buildingNear/guardL"
-  Json fields = Json::object();
+  // The field values in effect; filled when a check is handed the component.
+  mutable Json fields = Json::object();
   JsonPath path;  // where the level authors the object, for the line
+
+  // The authored "fields" objects in the order they apply (the template's
+  // first, then what placing files change); most components are never
+  // looked at, so their values are not copied.
+  std::vector<const Json*> layers;
+  mutable bool filled = false;
+  void Fill() const;
 };
 
 class LevelCheckContext {
@@ -48,6 +56,7 @@ class LevelCheckContext {
     bool warning = false;
   };
   const std::vector<Finding>& findings() const { return findings_; }
+  // Every component; Fill() one before reading its fields.
   const std::vector<CheckedComponent>& all() const { return components_; }
 
  private:

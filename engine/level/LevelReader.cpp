@@ -325,6 +325,7 @@ class Reader {
       doc_.warnings.push_back(f.problem);
       warningPaths.push_back(f.path);
     }
+    if (warningPaths.empty()) return;  // finding lines is a second parse of the whole text
     std::vector<int> lines = JsonLines::Find(text_, warningPaths);
     for (size_t i = 0; i < lines.size(); ++i) doc_.warnings[i].line = lines[i];
   }
