@@ -22,14 +22,10 @@ Vec2 sharedScreenSize{720.0f, 1280.0f};
 
 Camera* Camera::main(const Scene& scene) {
   Camera* firstAny = nullptr;
-  for (auto& object : scene.objects()) {
-    if (object->destroyed() || !object->activeInHierarchy()) continue;
-    for (auto& c : object->components()) {
-      auto* camera = dynamic_cast<Camera*>(c.get());
-      if (!camera || camera->destroyed() || !camera->enabled()) continue;
-      if (object->tag() == "MainCamera") return camera;
-      if (!firstAny) firstAny = camera;
-    }
+  for (Camera* camera : scene.ObjectsOfType<Camera>()) {
+    if (camera->destroyed() || !camera->enabled()) continue;
+    if (camera->gameObject().tag() == "MainCamera") return camera;
+    if (!firstAny) firstAny = camera;
   }
   return firstAny;
 }

@@ -20,6 +20,7 @@
 // physics steps (Clock::interpolationAlpha). Headless runs never render.
 #pragma once
 #include <memory>
+#include <ranges>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -60,24 +61,28 @@ class Scene {
   std::vector<GameObject*> RootObjects() const;
   GameObject* Find(const std::string& name) const;  // first active object of that name
 
-  // Both look through a list per type the scene keeps (made on first use,
+  // These look through a list per type the scene keeps (made on first use,
   // kept up to date as components come and go), not through every component.
+  // ObjectsOfType is a view of that list, without a copy: valid until a
+  // component is next added or destroyed, so a loop over it makes none.
+  template <class T>
+  auto ObjectsOfType(bool includeInactive = false) const {
+    return ComponentsOfType<T>() | std::views::filter([includeInactive](const TypedComponent& e) {
+             const GameObject& o = e.component->gameObject();
+             return !o.destroyed() && (includeInactive || o.activeInHierarchy());
+           }) |
+           std::views::transform([](const TypedComponent& e) { return static_cast<T*>(e.typed); });
+  }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (const TypedComponent& e : ComponentsOfType<T>()) {
-      const GameObject& o = e.component->gameObject();
-      if (o.destroyed() || (!includeInactive && !o.activeInHierarchy())) continue;
-      out.push_back(static_cast<T*>(e.typed));
-    }
+    for (T* t : ObjectsOfType<T>(includeInactive)) out.push_back(t);
     return out;
   }
   template <class T>
   T* FindObjectOfType() const {
-    for (const TypedComponent& e : ComponentsOfType<T>()) {
-      const GameObject& o = e.component->gameObject();
-      if (!o.destroyed() && o.activeInHierarchy() && !e.component->destroyed()) return static_cast<T*>(e.typed);
-    }
+    for (T* t : ObjectsOfType<T>())
+      if (!t->destroyed()) return t;
     return nullptr;
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <ranges>
 
 #include "engine/anim/Animator.h"
 #include "engine/input/InputEvent.h"
@@ -37,11 +38,11 @@ bool IsIngot(ObjectType t) { return t == ObjectType::IronIngot || t == ObjectTyp
 float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(engine::Vec2(a.x - b.x, a.z - b.z)); }
 
 // The nearest of candidates (by flat distance from `from`), if any.
-template <class T, class Accept>
-T* Nearest(const std::vector<T*>& candidates, const Vec3& from, Accept accept) {
-  T* best = nullptr;
+template <class Range, class Accept>
+auto* Nearest(Range&& candidates, const Vec3& from, Accept accept) {
+  std::ranges::range_value_t<Range> best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
-  for (T* c : candidates) {
+  for (auto* c : candidates) {
     if (!accept(*c)) continue;
     float d = FlatDistance(c->transform().position(), from);
     if (d < bestDistance) {
@@ -76,7 +77,7 @@ bool ControlOnScreen(engine::Scene& scene, const engine::Button& button, engine:
 
 // The first shown control that loads the next level, on the screen.
 bool NextLevelControlOnScreen(engine::Scene& scene, engine::Vec2& pixel) {
-  for (engine::Button* button : scene.FindObjectsOfType<engine::Button>()) {
+  for (engine::Button* button : scene.ObjectsOfType<engine::Button>()) {
     bool loadsNext = false;
     for (auto& binding : button->onClick) loadsNext = loadsNext || binding.operation == "NextSceneBut";
     if (loadsNext && ControlOnScreen(scene, *button, pixel)) return true;
@@ -86,7 +87,7 @@ bool NextLevelControlOnScreen(engine::Scene& scene, engine::Vec2& pixel) {
 
 // A camera tour of the tutorial is running: the camera does not follow.
 bool TourRunning(engine::Scene& scene) {
-  for (Tutorial* tutorial : scene.FindObjectsOfType<Tutorial>()) {
+  for (Tutorial* tutorial : scene.ObjectsOfType<Tutorial>()) {
     const TutorialCamera* tour = tutorial->tutorialCamera.Get();
     const CamereFollowPlayer* follow = tour ? tour->_camereFollowPlayer.Get() : nullptr;
     if (follow && !follow->enabled()) return true;
@@ -157,10 +158,10 @@ bool AutoPlayBot::ChooseTarget(const CollectManager& carrier, Vec3& target, floa
 AutoPlayBot::Errand AutoPlayBot::FollowTheAttackArrow(Goal& goal) const {
   BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get();
   if (!army || army->soldierList.empty()) return Errand::Skip;
-  for (Tutorial* tutorial : scene_.FindObjectsOfType<Tutorial>()) {
+  for (Tutorial* tutorial : scene_.ObjectsOfType<Tutorial>()) {
     const engine::GameObject* arrow = tutorial->_attackButtonArrow.Get();
     if (!arrow || !arrow->activeInHierarchy()) continue;
-    auto stations = scene_.FindObjectsOfType<SelectToAttackTheBuild>();
+    auto stations = scene_.ObjectsOfType<SelectToAttackTheBuild>();
     auto* station = Nearest(stations, arrow->transform().position(), [](SelectToAttackTheBuild&) { return true; });
     if (!station) return Errand::Skip;
     goal = {station->transform().position(), 0.4f};
@@ -178,7 +179,7 @@ AutoPlayBot::Errand AutoPlayBot::OpenAChest(const Load& load, Goal& goal) const 
 }
 
 AutoPlayBot::Errand AutoPlayBot::Unlock(const Load& load, Goal& goal) const {
-  auto stations = scene_.FindObjectsOfType<OpenMachine>();
+  auto stations = scene_.ObjectsOfType<OpenMachine>();
   auto* station = Nearest(stations, load.at, [](OpenMachine& s) { return static_cast<bool>(s.openObject); });
   if (!station) return Errand::Skip;
   goal = {station->transform().position(), 0.4f};
@@ -188,7 +189,7 @@ AutoPlayBot::Errand AutoPlayBot::Unlock(const Load& load, Goal& goal) const {
 AutoPlayBot::Errand AutoPlayBot::OrderTheAttack(const Load& load, Goal& goal) const {
   BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get();
   if (!army || army->soldierList.size() < kArmyToAttack) return Errand::Skip;
-  auto stations = scene_.FindObjectsOfType<SelectToAttackTheBuild>();
+  auto stations = scene_.ObjectsOfType<SelectToAttackTheBuild>();
   auto* station = Nearest(stations, load.at, [](SelectToAttackTheBuild& s) {
     auto* building = s.gameObject().GetComponentInParent<EnemyBuildManager>();
     return !building || BuildingHasDefenders(*building);
@@ -203,7 +204,7 @@ AutoPlayBot::Errand AutoPlayBot::OrderTheAttack(const Load& load, Goal& goal) co
 AutoPlayBot::Errand AutoPlayBot::DeliverOre(const Load& load, bool anyAmount, Goal& goal) const {
   constexpr size_t kWorthAWalk = 4;
   if (!load.ore || (!anyAmount && load.hasRoom && load.count < kWorthAWalk)) return Errand::Skip;
-  auto areas = scene_.FindObjectsOfType<DropArea>();
+  auto areas = scene_.ObjectsOfType<DropArea>();
   const bool oreLeft = load.hasRoom && AnyRockLeft();
   auto fits = [&](DropArea& a, bool full) {
     return a.dropAreaType == load.oreKind && (full || static_cast<int>(a.droppedObjects.size()) < a.stackLimit) &&
@@ -228,7 +229,7 @@ AutoPlayBot::Errand AutoPlayBot::DeliverIngots(const CollectManager& carrier, co
       if (record && record->objectType == kind) return true;
     return false;
   };
-  auto piles = scene_.FindObjectsOfType<CollectArea>();
+  auto piles = scene_.ObjectsOfType<CollectArea>();
   auto hasRoom = [](const CollectArea& p) { return static_cast<int>(p.collectableObjects.size()) < p.maxCount; };
   const MergeMachineController* machine = MachineToFill(carries);
   auto feeds = [&](const CollectArea& p) {
@@ -251,7 +252,7 @@ AutoPlayBot::Errand AutoPlayBot::DeliverIngots(const CollectManager& carrier, co
 const MergeMachineController* AutoPlayBot::MachineToFill(const std::function<bool(ObjectType)>& carries) const {
   const MergeMachineController* best = nullptr;
   int bestProgress = -1;
-  for (MergeMachineController* machine : scene_.FindObjectsOfType<MergeMachineController>()) {
+  for (MergeMachineController* machine : scene_.ObjectsOfType<MergeMachineController>()) {
     if (!machine->isActiveAndEnabled()) continue;
     int progress = 0;
     bool room = false;
@@ -270,7 +271,7 @@ const MergeMachineController* AutoPlayBot::MachineToFill(const std::function<boo
 }
 
 bool AutoPlayBot::BaysHaveRoomFor(ObjectType kind) const {
-  for (DropArea* area : scene_.FindObjectsOfType<DropArea>())
+  for (DropArea* area : scene_.ObjectsOfType<DropArea>())
     if (area->dropAreaType == kind && static_cast<int>(area->droppedObjects.size()) < area->stackLimit) return true;
   return false;
 }
@@ -288,20 +289,20 @@ void AutoPlayBot::DeliverableOre(const CollectManager& carrier, Load& load) cons
 }
 
 bool AutoPlayBot::AnyRockLeft() const {
-  for (Mine* mine : scene_.FindObjectsOfType<Mine>())
+  for (Mine* mine : scene_.ObjectsOfType<Mine>())
     if (mine->health > 0) return true;
   return false;
 }
 
 bool AutoPlayBot::IngotsWaitOnAnOutput() const {
-  for (CollectArea* pile : scene_.FindObjectsOfType<CollectArea>())
+  for (CollectArea* pile : scene_.ObjectsOfType<CollectArea>())
     if (pile->isCollect && IsIngot(pile->collectAreaType) && !pile->collectableObjects.empty()) return true;
   return false;
 }
 
 AutoPlayBot::Errand AutoPlayBot::TakeIngots(const Load& load, Goal& goal) const {
   if (!load.hasRoom || load.ore) return Errand::Skip;
-  auto piles = scene_.FindObjectsOfType<CollectArea>();
+  auto piles = scene_.ObjectsOfType<CollectArea>();
   auto* pile = Nearest(piles, load.at, [&](CollectArea& p) {
     return p.isCollect && IsIngot(p.collectAreaType) && !p.collectableObjects.empty() &&
            MachinesHaveRoomFor(p.collectAreaType, load.ingotCount);
@@ -319,7 +320,7 @@ AutoPlayBot::Errand AutoPlayBot::TakeIngots(const Load& load, Goal& goal) const 
 bool AutoPlayBot::MachinesHaveRoomFor(ObjectType kind, size_t carried) const {
   int room = 0;
   bool fed = false;
-  for (CollectArea* pile : scene_.FindObjectsOfType<CollectArea>()) {
+  for (CollectArea* pile : scene_.ObjectsOfType<CollectArea>()) {
     if (pile->isCollect || !pile->_mergeMachineController || pile->collectAreaType != kind) continue;
     fed = true;
     if (pile->isActiveAndEnabled()) room += pile->maxCount - static_cast<int>(pile->collectableObjects.size());
@@ -329,7 +330,7 @@ bool AutoPlayBot::MachinesHaveRoomFor(ObjectType kind, size_t carried) const {
 
 AutoPlayBot::Errand AutoPlayBot::Dig(const CollectManager& carrier, const Load& load, Goal& goal) const {
   if (!load.hasRoom) return Errand::Skip;
-  auto mines = scene_.FindObjectsOfType<Mine>();
+  auto mines = scene_.ObjectsOfType<Mine>();
   auto* mine = Nearest(mines, load.at, [](Mine& m) { return m.health > 0; });
   if (!mine) return Errand::Skip;
   auto* animator = carrier.gameObject().GetComponent<engine::Animator>();
@@ -342,7 +343,7 @@ AutoPlayBot::Errand AutoPlayBot::Dig(const CollectManager& carrier, const Load& 
 // some furnace still has room for.
 AutoPlayBot::Errand AutoPlayBot::TakeMinedOre(const Load& load, Goal& goal) const {
   if (!load.hasRoom) return Errand::Skip;
-  auto piles = scene_.FindObjectsOfType<CollectArea>();
+  auto piles = scene_.ObjectsOfType<CollectArea>();
   auto* pile = Nearest(piles, load.at, [&](CollectArea& p) {
     return p.isCollect && IsRawOre(p.collectAreaType) && !p.collectableObjects.empty() &&
            BaysHaveRoomFor(p.collectAreaType);
@@ -379,13 +380,14 @@ bool AutoPlayBot::Opened(const Chest& chest) const {
 }
 
 std::vector<Chest*> AutoPlayBot::ChestsToOpen() const {
-  std::vector<Chest*> chests = scene_.FindObjectsOfType<Chest>();
-  std::erase_if(chests, [this](Chest* c) { return Opened(*c) || c->chestUiElements.empty(); });
+  std::vector<Chest*> chests;
+  for (Chest* c : scene_.ObjectsOfType<Chest>())
+    if (!Opened(*c) && !c->chestUiElements.empty()) chests.push_back(c);
   return chests;
 }
 
 bool AutoPlayBot::TapChestOpen(double now, std::vector<engine::InputEvent>& out) {
-  for (Chest* chest : scene_.FindObjectsOfType<Chest>()) {
+  for (Chest* chest : scene_.ObjectsOfType<Chest>()) {
     const engine::GameObject* panel = chest->randomChestUi.Get();
     engine::Button* open = chest->openButton.Get();
     if (!panel || !panel->activeInHierarchy() || !open) continue;
@@ -434,9 +436,9 @@ void AutoPlayBot::StepOutOfASpentStation(const Vec3& at, Vec3& target, float& ra
     return;
   }
   bool atStation = false;
-  for (SelectToAttackTheBuild* station : scene_.FindObjectsOfType<SelectToAttackTheBuild>())
+  for (SelectToAttackTheBuild* station : scene_.ObjectsOfType<SelectToAttackTheBuild>())
     atStation = atStation || FlatDistance(station->transform().position(), target) < 0.01f;
-  for (DropArea* area : scene_.FindObjectsOfType<DropArea>())
+  for (DropArea* area : scene_.ObjectsOfType<DropArea>())
     atStation = atStation || FlatDistance(area->transform().position(), target) < 0.01f;
   if (!atStation || FlatDistance(at, target) > radius) {
     inStationSince_ = -1.0;
