@@ -12,7 +12,10 @@
 #include "game/combat/EnemyAIManager.h"
 #include "game/combat/SoldierAIManager.h"
 
-void BaseDefanceManager::Awake() { baseDefanceManager = this; }
+void BaseDefanceManager::Awake() {
+  baseDefanceManager = this;
+  armyCommand = this;
+}
 
 void BaseDefanceManager::Start() {
   EnemyManager::enemyManager = _enemyManager;

@@ -15,11 +15,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/BuildClass.h"
+#include "game/core/IArmyCommand.h"
 
 class EnemyManager;
 class SoldierAIManager;
 
-class BaseDefanceManager : public engine::Component {
+class BaseDefanceManager : public IArmyCommand {
  public:
   static inline engine::Ref<BaseDefanceManager> baseDefanceManager;
 
@@ -32,7 +33,9 @@ class BaseDefanceManager : public engine::Component {
   static constexpr int kShownSoldierLimit = 12;
   static constexpr float kLevelEndDelay = 1.25f;
 
-  void AddSoldier(SoldierAIManager* aIManager);
+  void AddSoldier(SoldierAIManager* aIManager) override;
+  std::vector<BuildClass>& Builds() override { return builds; }
+  void LevelWon() override { engine::StartRoutine(*this, GoNextScene()); }
   void AttackPosition();
   void AddTarget(engine::GameObject* target);
   void GoToTarget(engine::Transform& target);

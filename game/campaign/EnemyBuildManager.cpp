@@ -72,6 +72,13 @@ bool EnemyBuildManager::TakeBack(EnemyAIManager& defender) {
   return true;
 }
 
+void EnemyBuildManager::DefenderLeft(EnemyAIManager& defender) {
+  auto it = std::find(enemyAIManagers.begin(), enemyAIManagers.end(), &defender);
+  if (it != enemyAIManagers.end()) enemyAIManagers.erase(it);
+  // Runs on every disable: an empty list seizes the building (again).
+  if (enemyAIManagers.empty()) SeizeBulding();
+}
+
 // Once seized, the building's pulled defenders still standing go back too.
 void EnemyBuildManager::ReturnReinforcements() {
   std::vector<engine::Ref<engine::GameObject>> standing;

@@ -12,11 +12,12 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/core/IEnemyBuilding.h"
 
 class EnemyAIManager;
 class GyroPoolManager;
 
-class EnemyBuildManager : public engine::Component {
+class EnemyBuildManager : public IEnemyBuilding {
  public:
   std::vector<engine::Ref<EnemyAIManager>> enemyAIManagers;
   int index = 0;
@@ -32,9 +33,10 @@ class EnemyBuildManager : public engine::Component {
   void ChangeFlag();
   void SelectBuilt();
   engine::Transform* TargetPoint();
-  // Gives a downed defender back to pool 0 if this building pulled it from
-  // there; false for a defender placed in the level.
-  bool TakeBack(EnemyAIManager& defender);
+  int GroupIndex() const override { return index; }
+  // Gives a downed defender back to pool 0 if this building pulled it from there.
+  bool TakeBack(EnemyAIManager& defender) override;
+  void DefenderLeft(EnemyAIManager& defender) override;
   bool seized() const { return isSeized; }
 
   void Start() override;

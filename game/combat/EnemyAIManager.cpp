@@ -6,8 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/trace/Trace.h"
 #include "engine/tween/Tweens.h"
-#include "game/campaign/BaseDefanceManager.h"
-#include "game/campaign/EnemyBuildManager.h"
+#include "game/core/IArmyCommand.h"
 
 void EnemyAIManager::Awake() {
   startHealth = health;
@@ -29,11 +28,11 @@ void EnemyAIManager::TakeHit(engine::Transform& /*point*/, int hitDamage) {
   if (health >= 0.0f) return;
   engine::Trace::Event("unit_killed", {{"object", gameObject().IdInScene()}, {"side", "enemy"}});
   // A pooled reinforcement goes back to its pool; any other defender is destroyed.
-  EnemyBuildManager* building = buildManager.Get();
+  IEnemyBuilding* building = buildManager.Get();
   if (!building || !building->TakeBack(*this)) scene().Destroy(&gameObject());
 }
 
-void EnemyAIManager::JoinAsReinforcement(EnemyBuildManager& building) {
+void EnemyAIManager::JoinAsReinforcement(IEnemyBuilding& building) {
   health = startHealth;
   isActiceFire = false;
   _targetEnemy = nullptr;
@@ -45,19 +44,15 @@ void EnemyAIManager::JoinAsReinforcement(EnemyBuildManager& building) {
 void EnemyAIManager::OnDisable() { LeaveBuilding(); }
 
 void EnemyAIManager::LeaveBuilding() {
-  EnemyBuildManager* building = buildManager.Get();
-  if (building) {
-    auto& list = building->enemyAIManagers;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it != list.end()) list.erase(it);
-    // Runs on every disable: an empty list seizes the building (again).
-    if (list.empty()) building->SeizeBulding();
-  }
-  BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get();
+  IEnemyBuilding* building = buildManager.Get();
+  if (building) building->DefenderLeft(*this);
+  IArmyCommand* army = IArmyCommand::armyCommand.Get();
   if (!army || !building) return;
-  const auto group = static_cast<size_t>(building->index);
-  if (building->index < 0 || group >= army->builds.size()) return;
-  auto& enemies = army->builds[group].enemies;
+  const int index = building->GroupIndex();
+  std::vector<BuildClass>& builds = army->Builds();
+  const auto group = static_cast<size_t>(index);
+  if (index < 0 || group >= builds.size()) return;
+  auto& enemies = builds[group].enemies;
   auto it = std::find(enemies.begin(), enemies.end(), static_cast<AIManager*>(this));
   if (it != enemies.end()) enemies.erase(it);
 }

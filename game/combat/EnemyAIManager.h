@@ -4,19 +4,18 @@
 #pragma once
 #include "engine/scene/Ref.h"
 #include "game/combat/AIManager.h"
-
-class EnemyBuildManager;
+#include "game/core/IEnemyBuilding.h"
 
 class EnemyAIManager : public AIManager {
  public:
-  engine::Ref<EnemyBuildManager> buildManager;
+  engine::Ref<IEnemyBuilding> buildManager;
 
   EnemyAIManager() { health = 100.0f; }
 
   void TakeHit(engine::Transform& point, int damage);
   // A defender taken from a pool to reinforce a building: it joins the
   // building as fresh as it was made.
-  void JoinAsReinforcement(EnemyBuildManager& building);
+  void JoinAsReinforcement(IEnemyBuilding& building);
 
   void Awake() override;
   void Update() override;

@@ -5,8 +5,8 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
-#include "game/campaign/BaseDefanceManager.h"
 #include "game/combat/BodyPartManager.h"
+#include "game/core/IArmyCommand.h"
 
 namespace {
 // Soldiers of a level without an army command have no buildings to fight.
@@ -18,12 +18,12 @@ void SoldierAIManager::Start() {
   _bodyPartManager = gameObject().GetComponent<BodyPartManager>();
   animator = gameObject().GetComponentInChildren<engine::Animator>();
   agent = gameObject().GetComponent<engine::NavMeshAgent>();
-  if (BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get()) army->AddSoldier(this);
+  if (IArmyCommand* army = IArmyCommand::armyCommand.Get()) army->AddSoldier(this);
 }
 
 void SoldierAIManager::Update() {
-  BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get();
-  const bool hasTarget = SelectTarget(army ? &army->builds : &noBuilds);
+  IArmyCommand* army = IArmyCommand::armyCommand.Get();
+  const bool hasTarget = SelectTarget(army ? &army->Builds() : &noBuilds);
   if (hasTarget && isAttackPosition) {
     GotoTarget(_targetEnemy->transform().position());
     if (CheckArrive(range)) {
@@ -34,7 +34,7 @@ void SoldierAIManager::Update() {
     CheckArrive();  // walking to the post
   } else if (army) {
     // No defender left anywhere: the level is won; the routine shows it once.
-    engine::StartRoutine(*army, army->GoNextScene());
+    army->LevelWon();
   }
   if (engine::Input::GetKeyDown(engine::Key::K)) TakeHit(transform(), kTestKeyDamage);
 }
