@@ -3,7 +3,9 @@
 #    module itself or one it declares in DEPS (declared, not merely reachable);
 #  - every declared module has its folder, and every folder under a module
 #    root is a declared module;
-#  - game modules include no SDL, GL, Bullet or Detour/Recast header.
+#  - game modules include no SDL, GL, Bullet or Detour/Recast header;
+#  - the declared graph has no cycle (an edge appended to BOTFORGE_DEPS by
+#    hand, past CMake's own target check, included).
 # Every problem is printed; any problem fails the build.
 #
 #   cmake -DMANIFEST=<file> -DSTAMP=<file> -P IncludeCheck.cmake
@@ -48,7 +50,7 @@ foreach(m IN LISTS BOTFORGE_MODULES)
     file(RELATIVE_PATH frel ${BOTFORGE_SOURCE_DIR} ${f})
     file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line IN LISTS lines)
-      if(line MATCHES "include[ \t]*\"((engine|game)/[^/\"]+)/[^\"]*\"")
+      if(line MATCHES "include[ \t]*[<\"]((engine|game)/[^/\">]+)/[^\">]*[\">]")
         set(folder ${CMAKE_MATCH_1})
         set(header "${CMAKE_MATCH_0}")
         string(REGEX REPLACE "^include[ \t]*" "" header "${header}")
@@ -66,6 +68,48 @@ foreach(m IN LISTS BOTFORGE_MODULES)
     endforeach()
   endforeach()
 endforeach()
+
+# Peel off the modules whose dependencies are all peeled off; every module
+# left depends on another one left, so walking those edges meets a cycle.
+set(left ${BOTFORGE_MODULES})
+set(peeled TRUE)
+while(peeled)
+  set(peeled FALSE)
+  set(still "")
+  foreach(m IN LISTS left)
+    set(waits FALSE)
+    foreach(d IN LISTS ${m}_DEPS)
+      if(d IN_LIST left)
+        set(waits TRUE)
+        break()
+      endif()
+    endforeach()
+    if(waits)
+      list(APPEND still ${m})
+    else()
+      set(peeled TRUE)
+    endif()
+  endforeach()
+  set(left ${still})
+endwhile()
+if(left)
+  list(GET left 0 m)
+  set(path "")
+  while(NOT m IN_LIST path)
+    list(APPEND path ${m})
+    foreach(d IN LISTS ${m}_DEPS)
+      if(d IN_LIST left)
+        set(m ${d})
+        break()
+      endif()
+    endforeach()
+  endwhile()
+  list(FIND path ${m} start)
+  list(SUBLIST path ${start} -1 cycle)
+  list(APPEND cycle ${m})
+  list(JOIN cycle " -> " cycle)
+  problem("the modules depend on each other in a cycle: ${cycle} (move the shared piece lower down, or behind an interface in game/core)")
+endif()
 
 if(problems)
   list(LENGTH problems count)

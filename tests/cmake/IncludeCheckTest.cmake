@@ -1,8 +1,9 @@
 # The include check on a tiny project built on cmake/Modules.cmake: a clean
-# graph builds; an undeclared include, a declared module with no folder, a
-# folder that is no module and a platform header in game code each fail the
-# build with a line that names the fault; a folder that appears later is
-# picked up by the next build with no manual configure.
+# graph builds; an undeclared include (quoted or in angle brackets), a
+# declared module with no folder, a folder that is no module, a platform
+# header in game code and a cycle slipped past CMake as a link-only edge each
+# fail the build with a line that names the fault; a folder that appears
+# later is picked up by the next build with no manual configure.
 #
 #   cmake -DMODULES=<cmake/Modules.cmake> -DWORK_DIR=<scratch> -P IncludeCheckTest.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -57,6 +58,15 @@ check("a declared include" PASS)
 write_source(game/low/Back.cpp "#include \"game/high/High.h\"")
 check("an include of a module not declared"
       "game/low/Back.cpp: game_low includes \"game/high/High.h\" from game_high, which game_low does not declare")
+write_source(game/low/Back.cpp "#include <game/high/High.h>")
+check("an undeclared include in angle brackets"
+      "game/low/Back.cpp: game_low includes <game/high/High.h> from game_high, which game_low does not declare")
+
+write_source(game/low/Back.cpp "#include \"game/high/High.h\"")
+write_project("set_property(TARGET game_low APPEND PROPERTY BOTFORGE_DEPS game_high)")
+check("a cycle hidden as a link-only edge"
+      "the modules depend on each other in a cycle: game_low -> game_high -> game_low")
+write_project("")
 file(REMOVE ${src}/game/low/Back.cpp)
 check("the include removed" PASS)
 
