@@ -88,11 +88,17 @@ bool TriggerReporter::Deliver(const Event& e) {
 void TriggerReporter::Tell(Collider& self, Collider& other, Kind kind) {
   // Snapshot first: handlers may add components or switch objects. Plain
   // pointers are safe here: components are only freed at the end of the frame.
+  // Components known not to handle this kind are left out.
+  static constexpr uint8_t kHooks[3] = {Component::kHookTriggerEnter, Component::kHookTriggerStay,
+                                        Component::kHookTriggerExit};
+  const uint8_t hook = kHooks[static_cast<int>(kind)];
   receivers_.clear();
   GameObject& object = self.gameObject();
-  for (auto& c : object.components()) receivers_.push_back(c.get());
+  for (auto& c : object.components())
+    if (c->hooks() & hook) receivers_.push_back(c.get());
   if (Rigidbody* body = self.attachedRigidbody(); body && &body->gameObject() != &object)
-    for (auto& c : body->gameObject().components()) receivers_.push_back(c.get());
+    for (auto& c : body->gameObject().components())
+      if (c->hooks() & hook) receivers_.push_back(c.get());
 
   const size_t count = receivers_.size();
   for (size_t i = 0; i < count; ++i) {

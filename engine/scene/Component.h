@@ -17,7 +17,9 @@
 //
 // Update, LateUpdate and FixedUpdate cost nothing for components that do not
 // override them: the default bodies tell the scene to drop them from the list.
-// Overrides must not call the base versions of these three.
+// The trigger hooks work the same way: once a default body has run, the
+// physics world no longer calls it. Overrides must not call the base versions
+// of these six.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -57,9 +59,9 @@ class Component : public Object {
   virtual void Update() { hooks_ &= ~kHookUpdate; }
   virtual void LateUpdate() { hooks_ &= ~kHookLateUpdate; }
   virtual void FixedUpdate() { hooks_ &= ~kHookFixedUpdate; }
-  virtual void OnTriggerEnter(Collider& /*other*/) {}
-  virtual void OnTriggerStay(Collider& /*other*/) {}
-  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnTriggerEnter(Collider& /*other*/) { hooks_ &= ~kHookTriggerEnter; }
+  virtual void OnTriggerStay(Collider& /*other*/) { hooks_ &= ~kHookTriggerStay; }
+  virtual void OnTriggerExit(Collider& /*other*/) { hooks_ &= ~kHookTriggerExit; }
   virtual void OnParticleCollision(GameObject& /*other*/) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
@@ -70,6 +72,7 @@ class Component : public Object {
   uint64_t serial() const { return serial_; }
 
   static constexpr uint8_t kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4;
+  static constexpr uint8_t kHookTriggerEnter = 8, kHookTriggerStay = 16, kHookTriggerExit = 32;
   uint8_t hooks() const { return hooks_; }
 
  private:
@@ -85,7 +88,8 @@ class Component : public Object {
   bool enableNotified_ = false;  // OnEnable ran and OnDisable has not
   bool destroyRequested_ = false;
   bool destroyQueued_ = false;
-  uint8_t hooks_ = kHookUpdate | kHookLateUpdate | kHookFixedUpdate;
+  uint8_t hooks_ = kHookUpdate | kHookLateUpdate | kHookFixedUpdate | kHookTriggerEnter | kHookTriggerStay |
+                   kHookTriggerExit;
   uint32_t hostedRoutines_ = 0;  // lets deactivation skip the routine scan
   bool inBatch_ = false;         // queued in the scene's open batch (no list scan)
 };
