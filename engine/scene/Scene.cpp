@@ -251,6 +251,7 @@ void Scene::FlushDestroys() {
       if (!c || c->destroyRequested_) continue;
       c->destroyRequested_ = true;
       componentsRemoved_ = true;
+      firstDestroyedSerial_ = std::min(firstDestroyedSerial_, c->serial_);
       Deactivate(*c);
       for (size_t s = 0; s < systems_.size(); ++s) systems_[s].system->ComponentDeactivated(*c);
       if (c->awoken_) c->OnDestroy();
@@ -275,8 +276,13 @@ void Scene::DestroyNow(GameObject& root) {
     auto& kids = o->transform_.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
   }
-  for (GameObject* o : subtree)
-    for (auto& c : o->components_) c->destroyRequested_ = true;
+  for (GameObject* o : subtree) {
+    firstDestroyedSerial_ = std::min(firstDestroyedSerial_, o->serial_);
+    for (auto& c : o->components_) {
+      c->destroyRequested_ = true;
+      firstDestroyedSerial_ = std::min(firstDestroyedSerial_, c->serial_);
+    }
+  }
   for (GameObject* o : subtree)
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
@@ -315,10 +321,19 @@ void Scene::PruneTypeLists() {
 }
 
 void Scene::CompactLists() {
+  // Entries before the first destroyed serial survive; the hook lists are
+  // walked whole only when a component stopped needing its hook.
+  const bool hooksDropped = listsDirty_;
+  const uint64_t first = firstDestroyedSerial_;
   listsDirty_ = false;
+  firstDestroyedSerial_ = UINT64_MAX;
   PruneTypeLists();  // before the components are freed below
-  auto prune = [](std::vector<Component*>& list, uint8_t hook) {
-    std::erase_if(list, [hook](Component* c) { return c->destroyRequested_ || !(c->hooks_ & hook); });
+  auto prune = [hooksDropped, first](std::vector<Component*>& list, uint8_t hook) {
+    auto from = hooksDropped ? list.begin()
+                             : std::lower_bound(list.begin(), list.end(), first,
+                                                [](const Component* c, uint64_t s) { return c->serial_ < s; });
+    list.erase(std::remove_if(from, list.end(), [hook](Component* c) { return c->destroyRequested_ || !(c->hooks_ & hook); }),
+               list.end());
   };
   prune(updaters_, Component::kHookUpdate);
   prune(lateUpdaters_, Component::kHookLateUpdate);
@@ -330,7 +345,12 @@ void Scene::CompactLists() {
   // surviving object loses components only to a component's own destroy.
   const bool componentsRemoved = componentsRemoved_;
   componentsRemoved_ = false;
-  for (auto& o : objects_) {
+  const auto firstObject =
+      componentsRemoved ? objects_.begin()
+                        : std::lower_bound(objects_.begin(), objects_.end(), first,
+                                           [](const std::unique_ptr<GameObject>& o, uint64_t s) { return o->serial_ < s; });
+  for (auto it = firstObject; it != objects_.end(); ++it) {
+    GameObject* o = it->get();
     if (!o->destroyRequested_) {
       if (componentsRemoved)
         std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyRequested_; });
@@ -339,7 +359,9 @@ void Scene::CompactLists() {
     Transform* p = o->transform_.parent_;
     if (p && !p->gameObject().destroyRequested_) std::erase(p->children_, &o->transform_);
   }
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
+  objects_.erase(std::remove_if(firstObject, objects_.end(),
+                                [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; }),
+                 objects_.end());
 }
 
 }  // namespace engine

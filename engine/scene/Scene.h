@@ -212,6 +212,10 @@ class Scene {
   bool unloading_ = false;
   bool listsDirty_ = false;
   bool componentsRemoved_ = false;  // a component was destroyed on its own (not with its object)
+  // Lowest serial destroyed since the last compaction. Objects and the update
+  // lists are in serial order, so compaction starts there (shots and sparks
+  // die young, near the end).
+  uint64_t firstDestroyedSerial_ = UINT64_MAX;
   uint64_t nextSerial_ = 1;
   uint64_t lastTransformStamp_ = 0;  // see Transform::version()
   mutable std::unordered_map<std::type_index, TypeList> typeLists_;

@@ -236,6 +236,34 @@ TEST(Scene, UpdateOrderIsCreationOrder) {
                                    "m.LateUpdate"));
 }
 
+// Compaction starts at the oldest thing destroyed: young and old objects and a
+// late component of an old object all leave, the rest keep their order.
+TEST(Scene, DestroysOfAnyAgeLeaveTheSurvivorsInOrder) {
+  std::vector<std::string> journal;
+  Scene scene;
+  std::vector<GameObject*> objects;
+  for (const char* n : {"z", "a", "m"}) {
+    objects.push_back(scene.CreateObject(n));
+    objects.back()->AddComponent<Recorder>(journal, n);
+  }
+  auto* late = objects[1]->AddComponent<Recorder>(journal, "a2");
+  scene.Frame(kFrame);
+  scene.Destroy(objects[2]);
+  scene.Destroy(late);
+  scene.Frame(kFrame);
+  journal.clear();
+  scene.Frame(kFrame);
+  EXPECT_THAT(journal, ElementsAre("z.Update", "a.Update", "z.LateUpdate", "a.LateUpdate"));
+
+  scene.Destroy(objects[0]);
+  scene.Frame(kFrame);
+  journal.clear();
+  scene.Frame(kFrame);
+  EXPECT_THAT(journal, ElementsAre("a.Update", "a.LateUpdate"));
+  ASSERT_EQ(scene.objects().size(), 1u);
+  EXPECT_EQ(scene.objects()[0]->name(), "a");
+}
+
 TEST(Scene, ComponentCreatedDuringUpdateStartsNextFrame) {
   std::vector<std::string> journal;
   struct Spawner : engine::Component {
