@@ -50,6 +50,7 @@ struct ColliderBinding {
   Vec3 builtScale{1.0f};
   int layer = 0;
   uint64_t syncedVersion = 0;
+  uint64_t syncedLocalVersion = 0;  // of the chain below its body: its place on the body
   bool trigger() const { return builtTrigger; }
 };
 
@@ -66,6 +67,7 @@ struct BodyBinding {
   bool builtGravity = true;
   bool builtFreeze = true;
   uint64_t syncedVersion = 0;
+  bool placeTriggers = false;  // moved, or a trigger's place on it changed, since they were placed
   bool hasMoveTarget = false;
   Vec3 moveTarget{0.0f};
   Vec3 queuedForce{0.0f};

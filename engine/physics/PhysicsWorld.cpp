@@ -374,6 +374,7 @@ void PhysicsWorld::Attach(ColliderBinding& c) {
   c.builtScale = col.transform().lossyScale();
   c.layer = col.gameObject().layer();
   c.syncedVersion = col.transform().version();
+  c.syncedLocalVersion = c.body ? col.transform().VersionBelow(c.body->rigidbody->transform()) : 0;
   c.geometry = ColliderGeometry::Of(c.builtShape, c.builtScale);
   c.shape = MakeShape(c.geometry, c.builtTrigger);
   const btTransform pose = ColliderPose(col);
@@ -586,6 +587,7 @@ void PhysicsWorld::FixedStep(Scene&, float dt) {
   ApplyQueuedInput();
   reporter_->Begin();  // the dispatcher adds the pairs during the step
   bullet_->world.stepSimulation(dt, 0);
+  aabbsStale_ = false;  // the step brought them up to date; bodies it moved are marked below
   WriteBackBodies();
   EndDrawnPoses();
   // Trigger reports come after: a body they move has moved outside the step.
@@ -602,7 +604,7 @@ void PhysicsWorld::SyncFromScene() {
   // Rebinding never adds or removes list entries, so indexing is safe.
   for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
   for (auto& b : bodies_)
-    if (!b->triggers.empty()) PlaceAttachedTriggers(*b);
+    if (b->placeTriggers) PlaceAttachedTriggers(*b);
 }
 
 void PhysicsWorld::SyncBody(BodyBinding& b) {
@@ -618,6 +620,7 @@ void PhysicsWorld::SyncBody(BodyBinding& b) {
   b.body->setInterpolationWorldTransform(pose);
   b.syncedVersion = version;
   b.written = pose;
+  b.placeTriggers = !b.triggers.empty();
   aabbsStale_ = true;
 }
 
@@ -632,6 +635,13 @@ void PhysicsWorld::SyncCollider(ColliderBinding& c) {
   const uint64_t version = t.version();
   if (version == c.syncedVersion) return;
   c.syncedVersion = version;
+  if (c.body) {
+    // Carried by its body alone: its place on the body holds (the body's
+    // sync moves it), unless the scale changed.
+    const uint64_t local = t.VersionBelow(c.body->rigidbody->transform());
+    if (local == c.syncedLocalVersion && t.lossyScale() == c.builtScale) return;
+    c.syncedLocalVersion = local;
+  }
   // A new parent may change the body it moves with.
   if (FindBody(col) != c.body) {
     Rebind(c);
@@ -646,6 +656,8 @@ void PhysicsWorld::SyncCollider(ColliderBinding& c) {
       c.body->compound->ReplaceChildShape(c.childIndex, resized.get(), c.localPose);
     else if (c.childIndex >= 0)
       c.body->compound->updateChildTransform(c.childIndex, c.localPose);
+    else
+      c.body->placeTriggers = true;
   } else {
     c.object->setWorldTransform(pose);
   }
@@ -659,6 +671,7 @@ void PhysicsWorld::SyncCollider(ColliderBinding& c) {
 }
 
 void PhysicsWorld::PlaceAttachedTriggers(BodyBinding& b) {
+  b.placeTriggers = false;
   const btTransform& pose = b.body->getWorldTransform();
   for (ColliderBinding* c : b.triggers) c->object->setWorldTransform(pose * c->localPose);
 }

@@ -163,6 +163,12 @@ uint64_t Transform::version() const {
   return newest + 1;
 }
 
+uint64_t Transform::VersionBelow(const Transform& ancestor) const {
+  uint64_t newest = 0;
+  for (const Transform* t = this; t && t != &ancestor; t = t->parent_) newest = std::max(newest, t->changeStamp_);
+  return newest + 1;
+}
+
 void Transform::MarkDirty() { changeStamp_ = ++owner_.scene().lastTransformStamp_; }
 
 }  // namespace engine

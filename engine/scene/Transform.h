@@ -62,6 +62,10 @@ class Transform {
   // Grows on every change of this transform or an ancestor; lets systems
   // (physics, rendering) skip work for objects that did not move.
   uint64_t version() const;
+  // The same for the chain from this transform up to, not including,
+  // ancestor: whether it moved relative to ancestor. Equals version() when
+  // ancestor is not above it.
+  uint64_t VersionBelow(const Transform& ancestor) const;
 
  private:
   friend class Scene;

@@ -254,6 +254,32 @@ TEST_F(TriggerReports, VolumeParentedOntoABodyTravelsWithIt) {
   EXPECT_EQ(gateLog->Count("Enter"), 1) << "two volumes, one of them moving with a body";
 }
 
+// A sense volume on a child of a body that game code carries, as the nav
+// agents carry units: it follows the body, and its own moves on the body
+// count as well, alone or together with the body's.
+TEST_F(TriggerReports, VolumeOnAChildFollowsItsBodyAndItsOwnMoves) {
+  GameObject* unit = Object("unit", Vec3(0, 0, 0));
+  auto* body = unit->AddComponent<engine::Rigidbody>();
+  body->isKinematic = true;
+  body->useGravity = false;
+  GameObject* sense = scene.CreateObject("sense", &unit->transform());
+  auto* sphere = sense->AddComponent<engine::SphereCollider>();
+  sphere->radius = 0.25f;
+  sphere->isTrigger = true;
+  auto* log = sense->AddComponent<TriggerLog>();
+  Box("a", Vec3(10, 0, 0), Vec3(1.0f));
+  Box("b", Vec3(10, 0, 5), Vec3(1.0f));
+  Steps(1);
+  unit->transform().SetPosition(Vec3(10, 0, 0));  // the body alone
+  Steps(1);
+  sense->transform().SetLocalPosition(Vec3(0, 0, 5));  // the volume alone
+  Steps(1);
+  unit->transform().SetPosition(Vec3(10, 0, -10));  // both
+  sense->transform().SetLocalPosition(Vec3(0, 0, 10));
+  Steps(1);
+  EXPECT_THAT(log->events, ElementsAre("Enter:a", "Exit:a", "Enter:b", "Enter:a", "Exit:b"));
+}
+
 }  // namespace
 
 namespace {
