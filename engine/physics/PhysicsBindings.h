@@ -51,6 +51,9 @@ struct ColliderBinding {
   int layer = 0;
   uint64_t syncedVersion = 0;
   uint64_t syncedLocalVersion = 0;  // of the chain below its body: its place on the body
+  // A solid's world pose during the trigger tests of the step it was made in.
+  btTransform stepPose = btTransform::getIdentity();
+  uint64_t stepPoseAt = 0;
   bool trigger() const { return builtTrigger; }
 };
 

@@ -213,7 +213,7 @@ bool ConvexOverlap(const btConvexShape* s0, const btTransform& t0, const btConve
 struct Volume {
   ColliderBinding* binding;
   const btConvexShape* shape;
-  btTransform pose;
+  const btTransform& pose;
 };
 
 // A sphere overlaps a volume when the volume's closest point to its centre
@@ -231,15 +231,22 @@ bool VolumesOverlap(const Volume& a, const Volume& b) {
   return ConvexOverlap(a.shape, a.pose, b.shape, b.pose);
 }
 
+// A body's solid volumes meet many triggers in a step: each one's world pose
+// is made once a step, on first use.
 template <class F>
-void ForEachVolume(const btCollisionObject* o, F&& f) {
+void ForEachVolume(const btCollisionObject* o, uint64_t step, F&& f) {
   if (ColliderBinding* c = ColliderOf(o)) {
     f(Volume{c, static_cast<const btConvexShape*>(c->shape.get()), o->getWorldTransform()});
     return;
   }
   if (BodyBinding* b = BodyOf(o))
-    for (ColliderBinding* c : b->solids)
-      f(Volume{c, static_cast<const btConvexShape*>(c->shape.get()), o->getWorldTransform() * c->localPose});
+    for (ColliderBinding* c : b->solids) {
+      if (c->stepPoseAt != step) {
+        c->stepPose = o->getWorldTransform() * c->localPose;
+        c->stepPoseAt = step;
+      }
+      f(Volume{c, static_cast<const btConvexShape*>(c->shape.get()), c->stepPose});
+    }
 }
 
 }  // namespace
@@ -253,6 +260,7 @@ class TriggerAwareDispatcher final : public btCollisionDispatcher {
       : btCollisionDispatcher(configuration), reporter_(reporter), layers_(layers) {
     setNearCallback(&TriggerAwareDispatcher::NearCallback);
   }
+  void BeginStep() { ++step_; }
 
  private:
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
@@ -262,12 +270,17 @@ class TriggerAwareDispatcher final : public btCollisionDispatcher {
       btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
       return;
     }
+    // The broadphase keeps pairs of its fattened bounds, most of a crowd's
+    // apart: the objects' own bounds (of this step's poses) rule those out.
+    const btBroadphaseProxy& p0 = *pair.m_pProxy0;
+    const btBroadphaseProxy& p1 = *pair.m_pProxy1;
+    if (!TestAabbAgainstAabb2(p0.m_aabbMin, p0.m_aabbMax, p1.m_aabbMin, p1.m_aabbMax)) return;
     static_cast<TriggerAwareDispatcher&>(dispatcher).FindOverlaps(a, b);
   }
 
   void FindOverlaps(const btCollisionObject* a, const btCollisionObject* b) {
-    ForEachVolume(a, [&](const Volume& va) {
-      ForEachVolume(b, [&](const Volume& vb) {
+    ForEachVolume(a, step_, [&](const Volume& va) {
+      ForEachVolume(b, step_, [&](const Volume& vb) {
         if (!layers_.LayersCollide(va.binding->layer, vb.binding->layer)) return;
         if (VolumesOverlap(va, vb)) reporter_.Add(*va.binding->collider, *vb.binding->collider);
       });
@@ -276,6 +289,7 @@ class TriggerAwareDispatcher final : public btCollisionDispatcher {
 
   TriggerReporter& reporter_;
   const PhysicsLayers& layers_;
+  uint64_t step_ = 0;
 };
 
 // No body here uses continuous collision, so Bullet's per-body predictive
@@ -586,6 +600,7 @@ void PhysicsWorld::FixedStep(Scene&, float dt) {
   StartDrawnPoses();
   ApplyQueuedInput();
   reporter_->Begin();  // the dispatcher adds the pairs during the step
+  bullet_->dispatcher.BeginStep();
   bullet_->world.stepSimulation(dt, 0);
   aabbsStale_ = false;  // the step brought them up to date; bodies it moved are marked below
   WriteBackBodies();
