@@ -79,31 +79,36 @@ bool TriggerReporter::Deliver(const Event& e) {
   Collider* low = e.pair.low.Get();
   Collider* high = e.pair.high.Get();
   if (!low || !high || !Reportable(*low) || !Reportable(*high)) return false;
-  Tell(*low, *high, e.kind);
-  // The first side's handlers may have switched either volume off.
-  if (Reportable(*low) && Reportable(*high)) Tell(*high, *low, e.kind);
+  // The first side's handlers, if any ran, may have switched either volume off.
+  if (!Tell(*low, *high, e.kind) || (Reportable(*low) && Reportable(*high))) Tell(*high, *low, e.kind);
   return true;
 }
 
-void TriggerReporter::Tell(Collider& self, Collider& other, Kind kind) {
+bool TriggerReporter::Tell(Collider& self, Collider& other, Kind kind) {
   // Snapshot first: handlers may add components or switch objects. Plain
   // pointers are safe here: components are only freed at the end of the frame.
   // Components known not to handle this kind are left out.
   static constexpr uint8_t kHooks[3] = {Component::kHookTriggerEnter, Component::kHookTriggerStay,
                                         Component::kHookTriggerExit};
   const uint8_t hook = kHooks[static_cast<int>(kind)];
+  auto gather = [this, hook](GameObject& o) {
+    if (!(o.componentHooks() & hook)) return;
+    const size_t before = receivers_.size();
+    for (auto& c : o.components())
+      if (c->hooks() & hook) receivers_.push_back(c.get());
+    if (receivers_.size() == before) o.RefreshComponentHooks();
+  };
   receivers_.clear();
   GameObject& object = self.gameObject();
-  for (auto& c : object.components())
-    if (c->hooks() & hook) receivers_.push_back(c.get());
-  if (Rigidbody* body = self.attachedRigidbody(); body && &body->gameObject() != &object)
-    for (auto& c : body->gameObject().components())
-      if (c->hooks() & hook) receivers_.push_back(c.get());
+  gather(object);
+  if (Rigidbody* body = self.attachedRigidbody(); body && &body->gameObject() != &object) gather(body->gameObject());
 
+  bool ran = false;
   const size_t count = receivers_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = receivers_[i];
     if (!Listening(*c)) continue;
+    ran = true;
     switch (kind) {
       case Kind::Enter: c->OnTriggerEnter(other); break;
       case Kind::Stay: c->OnTriggerStay(other); break;
@@ -111,6 +116,7 @@ void TriggerReporter::Tell(Collider& self, Collider& other, Kind kind) {
     }
   }
   receivers_.clear();
+  return ran;
 }
 
 }  // namespace engine

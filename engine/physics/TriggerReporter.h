@@ -44,7 +44,8 @@ class TriggerReporter {
 
   bool Deliver(const Event& event);
   bool Reportable(const Collider& collider) const;
-  void Tell(Collider& self, Collider& other, Kind kind);
+  // Whether any handler ran.
+  bool Tell(Collider& self, Collider& other, Kind kind);
 
   std::vector<Pair> pairs_;    // overlapping after the last dispatch
   std::vector<Pair> current_;  // being collected

@@ -19,9 +19,15 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
+  componentHooks_ = 0xff;
   Component& c = *component;
   components_.push_back(std::move(component));
   scene_.ComponentAttached(c);
+}
+
+void GameObject::RefreshComponentHooks() {
+  componentHooks_ = 0;
+  for (auto& c : components_) componentHooks_ |= c->hooks();
 }
 
 void GameObject::SetActive(bool active) {

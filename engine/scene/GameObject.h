@@ -97,6 +97,11 @@ class GameObject final : public Object {
   }
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Hooks that some component here may still want: the union of their
+  // hooks() when last gathered, every bit after a component is added.
+  uint8_t componentHooks() const { return componentHooks_; }
+  // Gathers the union anew (a caller found no component wanting a hook).
+  void RefreshComponentHooks();
 
  private:
   friend class Scene;
@@ -125,6 +130,7 @@ class GameObject final : public Object {
   bool destroyRequested_ = false;
   bool destroyQueued_ = false;
   uint64_t serial_ = 0;
+  uint8_t componentHooks_ = 0xff;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -254,6 +254,17 @@ TEST_F(TriggerReports, VolumeParentedOntoABodyTravelsWithIt) {
   EXPECT_EQ(gateLog->Count("Enter"), 1) << "two volumes, one of them moving with a body";
 }
 
+// Objects whose components handle no reports are passed over; a handler
+// added later still hears the next report.
+TEST_F(TriggerReports, HandlerAddedToAQuietObjectHearsTheNextReport) {
+  auto* zone = Box("zone", Vec3(0, 0, 0), Vec3(2.0f), true);
+  Ball("ball", Vec3(0, 0, 0), 0.25f);
+  Steps(3);
+  auto* log = zone->gameObject().AddComponent<TriggerLog>();
+  Steps(1);
+  EXPECT_THAT(log->events, ElementsAre("Stay:ball"));
+}
+
 // A sense volume on a child of a body that game code carries, as the nav
 // agents carry units: it follows the body, and its own moves on the body
 // count as well, alone or together with the body's.
