@@ -1,6 +1,9 @@
 #include "engine/io/JsonText.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/io/LineCountingIterator.h"
@@ -90,6 +93,287 @@ class Builder final : public nlohmann::json_sax<Json> {
   Json* slot_ = nullptr;
 };
 
+// The common case, a well-formed file, read straight from the text without
+// the streaming parser's bookkeeping of every character (the token it keeps
+// for messages, the position). It accepts exactly what the streaming parser
+// accepts and makes the same values (integers, unsigned integers and
+// doubles alike); it gives up at the first thing it does not take (a syntax
+// error, a key twice, too deep, a number out of range, a byte-order mark),
+// and the streaming parser then reads the text again and says what and where.
+class QuickReader {
+ public:
+  QuickReader(std::string_view text, int maxDepth)
+      : at_(text.data()), end_(text.data() + text.size()), maxDepth_(maxDepth) {}
+
+  bool Read(Json& out) { return Space() && Value(out, 0) && Space() && at_ == end_; }
+
+ private:
+  static bool Digit(char c) { return c >= '0' && c <= '9'; }
+  bool Next(char c) const { return at_ < end_ && *at_ == c; }
+
+  // Whitespace and comments: "//" to the end of the line, "/*" to "*/".
+  bool Space() {
+    while (at_ < end_) {
+      const char c = *at_;
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        ++at_;
+        continue;
+      }
+      if (c != '/') return true;
+      if (end_ - at_ < 2) return false;
+      if (at_[1] == '/') {
+        at_ += 2;
+        while (at_ < end_ && *at_ != '\n' && *at_ != '\r') ++at_;
+      } else if (at_[1] == '*') {
+        const std::string_view rest(at_ + 2, static_cast<size_t>(end_ - at_ - 2));
+        const size_t close = rest.find("*/");
+        if (close == std::string_view::npos) return false;
+        at_ = rest.data() + close + 2;
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool Value(Json& out, int depth) {
+    if (at_ == end_) return false;
+    WorkCounter::Add();
+    switch (*at_) {
+      case '{':
+        return Object(out, depth + 1);
+      case '[':
+        return Array(out, depth + 1);
+      case '"': {
+        std::string text;
+        if (!String(text)) return false;
+        out = std::move(text);
+        return true;
+      }
+      case 't':
+        return Literal("true", out, true);
+      case 'f':
+        return Literal("false", out, false);
+      case 'n':
+        return Literal("null", out, nullptr);
+      default:
+        return Number(out);
+    }
+  }
+
+  template <class V>
+  bool Literal(std::string_view word, Json& out, V value) {
+    if (static_cast<size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word) return false;
+    at_ += word.size();
+    out = value;
+    return true;
+  }
+
+  bool Object(Json& out, int depth) {
+    if (depth > maxDepth_) return false;
+    ++at_;
+    out = Json::object();
+    auto& members = out.get_ref<Json::object_t&>();
+    if (!Space()) return false;
+    if (Next('}')) {
+      ++at_;
+      return true;
+    }
+    while (true) {
+      std::string key;
+      if (!Next('"') || !String(key)) return false;
+      WorkCounter::Add();
+      auto [slot, added] = members.try_emplace(std::move(key));
+      if (!added || !Space() || !Next(':')) return false;
+      ++at_;
+      if (!Space() || !Value(slot->second, depth) || !Space()) return false;
+      if (Next('}')) {
+        ++at_;
+        return true;
+      }
+      if (!Next(',')) return false;
+      ++at_;
+      if (!Space()) return false;
+    }
+  }
+
+  bool Array(Json& out, int depth) {
+    if (depth > maxDepth_) return false;
+    ++at_;
+    out = Json::array();
+    auto& items = out.get_ref<Json::array_t&>();
+    if (!Space()) return false;
+    if (Next(']')) {
+      ++at_;
+      return true;
+    }
+    while (true) {
+      items.emplace_back();
+      if (!Value(items.back(), depth) || !Space()) return false;
+      if (Next(']')) {
+        ++at_;
+        return true;
+      }
+      if (!Next(',')) return false;
+      ++at_;
+      if (!Space()) return false;
+    }
+  }
+
+  // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?: a negative integer is a
+  // signed one, another integer unsigned, past their range or with a
+  // fraction or an exponent a double.
+  bool Number(Json& out) {
+    const char* start = at_;
+    const bool negative = Next('-');
+    if (negative) ++at_;
+    if (Next('0')) {
+      ++at_;
+    } else if (at_ < end_ && *at_ >= '1' && *at_ <= '9') {
+      while (at_ < end_ && Digit(*at_)) ++at_;
+    } else {
+      return false;
+    }
+    bool integer = true;
+    if (Next('.')) {
+      integer = false;
+      ++at_;
+      if (at_ == end_ || !Digit(*at_)) return false;
+      while (at_ < end_ && Digit(*at_)) ++at_;
+    }
+    if (Next('e') || Next('E')) {
+      integer = false;
+      ++at_;
+      if (Next('+') || Next('-')) ++at_;
+      if (at_ == end_ || !Digit(*at_)) return false;
+      while (at_ < end_ && Digit(*at_)) ++at_;
+    }
+    if (integer && negative) {
+      int64_t v = 0;
+      auto r = std::from_chars(start, at_, v);
+      if (r.ec == std::errc() && r.ptr == at_) return out = v, true;
+    } else if (integer) {
+      uint64_t v = 0;
+      auto r = std::from_chars(start, at_, v);
+      if (r.ec == std::errc() && r.ptr == at_) return out = v, true;
+    }
+    double d = 0.0;
+    auto r = std::from_chars(start, at_, d);
+    if (r.ec != std::errc() || r.ptr != at_ || !std::isfinite(d)) return false;
+    out = d;
+    return true;
+  }
+
+  bool String(std::string& out) {
+    ++at_;  // the opening quote
+    while (true) {
+      const char* run = at_;
+      while (at_ < end_ && static_cast<unsigned char>(*at_) >= 0x20 && static_cast<unsigned char>(*at_) < 0x80 &&
+             *at_ != '"' && *at_ != '\\')
+        ++at_;
+      out.append(run, static_cast<size_t>(at_ - run));
+      if (at_ == end_) return false;
+      const auto c = static_cast<unsigned char>(*at_);
+      if (c == '"') {
+        ++at_;
+        return true;
+      }
+      if (c == '\\') {
+        if (!Escape(out)) return false;
+      } else if (c < 0x20 || !Utf8(out)) {
+        return false;
+      }
+    }
+  }
+
+  // One UTF-8 sequence of two to four bytes, as RFC 3629 allows them.
+  bool Utf8(std::string& out) {
+    const auto lead = static_cast<unsigned char>(*at_);
+    unsigned char low = 0x80, high = 0xBF;
+    int more = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (end_ - at_ <= more) return false;
+    for (int i = 1; i <= more; ++i) {
+      const auto c = static_cast<unsigned char>(at_[i]);
+      if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return false;
+    }
+    out.append(at_, static_cast<size_t>(more + 1));
+    at_ += more + 1;
+    return true;
+  }
+
+  bool Hex4(unsigned& value) {
+    if (end_ - at_ < 4) return false;
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = *at_++;
+      const int digit = Digit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      if (digit < 0) return false;
+      value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return true;
+  }
+
+  bool Escape(std::string& out) {
+    ++at_;  // the backslash
+    if (at_ == end_) return false;
+    const char c = *at_++;
+    switch (c) {
+      case '"': out += '"'; return true;
+      case '\\': out += '\\'; return true;
+      case '/': out += '/'; return true;
+      case 'b': out += '\b'; return true;
+      case 'f': out += '\f'; return true;
+      case 'n': out += '\n'; return true;
+      case 'r': out += '\r'; return true;
+      case 't': out += '\t'; return true;
+      case 'u': break;
+      default: return false;
+    }
+    unsigned code = 0;
+    if (!Hex4(code) || (code >= 0xDC00 && code <= 0xDFFF)) return false;
+    if (code >= 0xD800 && code <= 0xDBFF) {  // the first half of a pair
+      unsigned second = 0;
+      if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') return false;
+      at_ += 2;
+      if (!Hex4(second) || second < 0xDC00 || second > 0xDFFF) return false;
+      code = 0x10000 + ((code - 0xD800) << 10) + (second - 0xDC00);
+    }
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return true;
+  }
+
+  const char* at_;
+  const char* end_;
+  int maxDepth_;
+};
+
 }  // namespace
 
 bool JsonText::Parse(std::string_view text, Json& out, JsonTextError& error, int maxDepth) {
@@ -100,6 +384,8 @@ bool JsonText::Parse(std::string_view text, Json& out, JsonTextError& error, int
     error.message = "the file holds a NUL byte";
     return false;
   }
+  if (QuickReader(text, maxDepth).Read(out)) return true;
+  out = nullptr;
   int line = 1;
   Builder builder(out, error, line, maxDepth);
   LineCountingIterator begin{text.data(), &line}, end{text.data() + text.size(), &line};

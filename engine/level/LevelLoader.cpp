@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/level/DocumentDisposal.h"
 #include "engine/level/LevelBuilder.h"
 #include "engine/level/LevelReader.h"
 #include "engine/level/SceneList.h"
@@ -32,7 +33,9 @@ LevelLoad LevelLoader::Load(const std::filesystem::path& file, const ContentRoot
   LevelLoad load;
   LevelDocumentPtr level = Read(file, content, load.problems);
   if (!level) return load;
-  return Build(*level, buildIndex);
+  load = Build(*level, buildIndex);
+  DocumentDisposal::Free(std::move(level));
+  return load;
 }
 
 // A scene list (content/levels/build.json) is checked with every level it names.

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/level/DocumentDisposal.h"
 #include "engine/trace/Trace.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ SceneManager::SceneManager(ContentRoot content, std::ostream* log)
 
 SceneManager::~SceneManager() {
   if (pending_.valid()) pending_.wait();
-  if (disposal_.valid()) disposal_.wait();
+  DocumentDisposal::Wait();
   if (current == this) current = previous_;
 }
 
@@ -121,9 +122,7 @@ bool SceneManager::Poll() {
     return false;
   }
   bool swapped = Swap(LevelLoader::Build(*read.level, pendingIndex_), pendingWhat_);
-  // Freeing a large document takes as long as a good part of the build.
-  if (disposal_.valid()) disposal_.wait();
-  disposal_ = std::async(std::launch::async, [level = std::move(read.level)]() mutable { level.reset(); });
+  DocumentDisposal::Free(std::move(read.level));
   return swapped;
 }
 

@@ -82,7 +82,6 @@ class SceneManager {
   SceneList list_;
   std::unique_ptr<Scene> scene_;
   std::future<Read> pending_;
-  std::future<void> disposal_;  // a built level's document, freed off the main thread
   std::function<bool()> deferred_;  // a swap asked for during a frame
   int pendingIndex_ = -1;
   std::string pendingWhat_;
