@@ -19,8 +19,8 @@
 // Frame(), and the renderers draw moving bodies between their last two
 // physics steps (Clock::interpolationAlpha). Headless runs never render.
 #pragma once
+#include <cstddef>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -67,11 +67,7 @@ class Scene {
   // component is next added or destroyed, so a loop over it makes none.
   template <class T>
   auto ObjectsOfType(bool includeInactive = false) const {
-    return ComponentsOfType<T>() | std::views::filter([includeInactive](const TypedComponent& e) {
-             const GameObject& o = e.component->gameObject();
-             return !o.destroyed() && (includeInactive || o.activeInHierarchy());
-           }) |
-           std::views::transform([](const TypedComponent& e) { return static_cast<T*>(e.typed); });
+    return ObjectsView<T>(ComponentsOfType<T>(), includeInactive);
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
@@ -145,6 +141,55 @@ class Scene {
   struct TypedComponent {
     Component* component;
     void* typed;  // the component as the type asked for
+  };
+  // The live T's of a type list. Written out rather than made of std::views:
+  // clang 14 cannot compile libstdc++ 12's range adaptors.
+  template <class T>
+  class ObjectsView {
+    using Entries = std::vector<TypedComponent>;
+
+   public:
+    class iterator {
+     public:
+      using value_type = T*;
+      using difference_type = std::ptrdiff_t;
+      iterator() = default;
+      iterator(Entries::const_iterator at, Entries::const_iterator end, bool includeInactive)
+          : at_(at), end_(end), includeInactive_(includeInactive) {
+        SkipHidden();
+      }
+      T* operator*() const { return static_cast<T*>(at_->typed); }
+      iterator& operator++() {
+        ++at_;
+        SkipHidden();
+        return *this;
+      }
+      iterator operator++(int) {
+        iterator before = *this;
+        ++*this;
+        return before;
+      }
+      bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+     private:
+      void SkipHidden() {
+        while (at_ != end_ && !Shown(*at_)) ++at_;
+      }
+      bool Shown(const TypedComponent& e) const {
+        const GameObject& o = e.component->gameObject();
+        return !o.destroyed() && (includeInactive_ || o.activeInHierarchy());
+      }
+      Entries::const_iterator at_{}, end_{};
+      bool includeInactive_ = false;
+    };
+
+    ObjectsView(const Entries& entries, bool includeInactive) : entries_(entries), includeInactive_(includeInactive) {}
+    iterator begin() const { return iterator(entries_.begin(), entries_.end(), includeInactive_); }
+    iterator end() const { return iterator(entries_.end(), entries_.end(), includeInactive_); }
+
+   private:
+    const Entries& entries_;
+    bool includeInactive_;
   };
   using CastFn = void* (*)(Component*);
   struct TypeList {
