@@ -238,7 +238,9 @@ AutoPlayBot::Errand AutoPlayBot::DeliverIngots(const CollectManager& carrier, co
   };
   const bool machineStarves =
       std::any_of(piles.begin(), piles.end(), [&](CollectArea* p) { return feeds(*p) && p->collectableObjects.empty(); });
-  if (!anyAmount && load.hasRoom && load.ingotCount < kWorthAWalk && !machineStarves && IngotsWaitOnAnOutput())
+  // A starving machine waits the few steps it takes to empty the output underfoot.
+  const bool waitFor = !machineStarves || TakingIngotsAt(load.at);
+  if (!anyAmount && load.hasRoom && load.ingotCount < kWorthAWalk && waitFor && IngotsWaitOnAnOutput())
     return Errand::Skip;
   auto* pile = Nearest(piles, load.at, [&](CollectArea& p) { return feeds(p) && hasRoom(p); });
   if (!pile) return Errand::Skip;
@@ -300,13 +302,29 @@ bool AutoPlayBot::IngotsWaitOnAnOutput() const {
   return false;
 }
 
+bool AutoPlayBot::TakingIngotsAt(const Vec3& at) const {
+  constexpr float kUnderfoot = 1.5f;
+  for (CollectArea* pile : scene_.ObjectsOfType<CollectArea>())
+    if (pile->isCollect && IsIngot(pile->collectAreaType) && !pile->collectableObjects.empty() &&
+        glm::distance(pile->transform().position(), at) < kUnderfoot)
+      return true;
+  return false;
+}
+
+// The metal the machines have least of on hand goes first, so that one
+// furnace's output does not stand full while the other metal is ferried.
 AutoPlayBot::Errand AutoPlayBot::TakeIngots(const Load& load, Goal& goal) const {
   if (!load.hasRoom || load.ore) return Errand::Skip;
   auto piles = scene_.ObjectsOfType<CollectArea>();
-  auto* pile = Nearest(piles, load.at, [&](CollectArea& p) {
+  auto takes = [&](const CollectArea& p) {
     return p.isCollect && IsIngot(p.collectAreaType) && !p.collectableObjects.empty() &&
            MachinesHaveRoomFor(p.collectAreaType, load.ingotCount);
-  });
+  };
+  int fewest = std::numeric_limits<int>::max();
+  for (CollectArea* p : piles)
+    if (takes(*p)) fewest = std::min(fewest, OnHandForMachines(p->collectAreaType));
+  auto* pile = Nearest(piles, load.at,
+                       [&](CollectArea& p) { return takes(p) && OnHandForMachines(p.collectAreaType) == fewest; });
   if (!pile) return Errand::Skip;
   goal = {pile->transform().position(), 0.5f};
   return Errand::Go;
@@ -326,6 +344,20 @@ bool AutoPlayBot::MachinesHaveRoomFor(ObjectType kind, size_t carried) const {
     if (pile->isActiveAndEnabled()) room += pile->maxCount - static_cast<int>(pile->collectableObjects.size());
   }
   return !fed || room > static_cast<int>(carried);
+}
+
+// Ingots of a kind the active assembly machines hold: received and stockpiled.
+int AutoPlayBot::OnHandForMachines(ObjectType kind) const {
+  int held = 0;
+  for (MergeMachineController* machine : scene_.ObjectsOfType<MergeMachineController>()) {
+    if (!machine->isActiveAndEnabled()) continue;
+    for (const InputResource& input : machine->inputResource) {
+      const CollectArea* pile = input.dropArea.Get();
+      if (!pile || pile->collectAreaType != kind) continue;
+      held += input.sumOfResource + static_cast<int>(pile->collectableObjects.size());
+    }
+  }
+  return held;
 }
 
 AutoPlayBot::Errand AutoPlayBot::Dig(const CollectManager& carrier, const Load& load, Goal& goal) const {

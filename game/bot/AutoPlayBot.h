@@ -89,11 +89,13 @@ class AutoPlayBot final : public engine::InputSource {
   Errand Dig(const CollectManager& carrier, const Load& load, Goal& goal) const;
   Errand TakeMinedOre(const Load& load, Goal& goal) const;
   bool IngotsWaitOnAnOutput() const;
+  bool TakingIngotsAt(const engine::Vec3& at) const;
   bool AnyRockLeft() const;
   bool BaysHaveRoomFor(ObjectType kind) const;
   void DeliverableOre(const CollectManager& carrier, Load& load) const;
   const MergeMachineController* MachineToFill(const std::function<bool(ObjectType)>& carries) const;
   bool MachinesHaveRoomFor(ObjectType kind, size_t carried) const;
+  int OnHandForMachines(ObjectType kind) const;
 
   // After a win: lifts the steering finger, then taps the control that loads
   // the next level. False while the level is still being played.

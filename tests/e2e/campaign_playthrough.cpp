@@ -1,6 +1,7 @@
 // The shipped campaign, played by the built-in bot headless: every level of
 // the scene list is won, in order, each within its stated simulated time,
 // and the last level's campaign-end screen starts the campaign over.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -45,7 +46,7 @@ struct TraceEvent {
   int buildIndex = -2;
 };
 
-// Runs the bot with a trace and returns the level events of the run.
+// Runs the bot with a trace and returns the level events and robots of the run.
 std::vector<TraceEvent> PlayTraced(const std::string& arguments, test::Outcome& run) {
   static int runs = 0;
   const std::string trace =
@@ -57,7 +58,7 @@ std::vector<TraceEvent> PlayTraced(const std::string& arguments, test::Outcome& 
     Json j = Json::parse(line, nullptr, false);
     if (j.is_discarded() || !j.contains("event")) continue;
     const std::string name = j["event"];
-    if (name != "level_loaded" && name != "level_won") continue;
+    if (name != "level_loaded" && name != "level_won" && name != "robot_made") continue;
     events.push_back({j["t"].get<double>(), name, j.value("buildIndex", -2)});
   }
   std::remove(trace.c_str());
@@ -97,6 +98,18 @@ TEST_P(CampaignLevel, TheBotWinsItWithinItsBudget) {
   EXPECT_EQ(wins.front().first, index);
   EXPECT_LE(wins.front().second, budget);
   std::printf("%s won in %.1f s of simulated time\n", levels[index].c_str(), wins.front().second);
+}
+
+// The last level feeds two assembly machines from four furnaces: the bot
+// keeps both metals coming, so no furnace stands full while the machines
+// wait for its metal (the iron once idled there for three minutes).
+TEST(Campaign, TheLastLevelsMachinesGetBothMetalsFromTheStart) {
+  const auto levels = SceneList();
+  test::Outcome run;
+  const auto events = PlayTraced("--level " + std::to_string(levels.size() - 1) + " --seconds 180", run);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const auto robots = std::count_if(events.begin(), events.end(), [](const TraceEvent& e) { return e.event == "robot_made"; });
+  EXPECT_GE(robots, 2) << "robots made in the first three minutes";
 }
 
 std::vector<int> BuildIndices() {
