@@ -20,7 +20,10 @@ namespace engine {
 
 namespace {
 
+// Point lights: a batch is lit by at most eight, those that reach it, out of
+// the scene's first 32.
 constexpr int kMaxPointLights = 8;
+constexpr int kMaxSceneLights = 32;
 
 unsigned Compile(GLenum kind, const char* source) {
   unsigned shader = glCreateShader(kind);
@@ -73,7 +76,6 @@ struct LineVertex {
 }  // namespace
 
 GlRenderer::GlRenderer() {
-  litProgram_ = Link(shaders::kLitVertex, shaders::kLitFragment);
   particleProgram_ = Link(shaders::kParticleVertex, shaders::kParticleFragment);
   lineProgram_ = Link(shaders::kLineVertex, shaders::kLineFragment);
   uiProgram_ = Link(shaders::kUiVertex, shaders::kUiFragment);
@@ -87,8 +89,11 @@ GlRenderer::GlRenderer() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Past the map's edge the sun shines: the border is the far plane.
+  const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &shadowFramebuffer_);
@@ -161,7 +166,9 @@ void GlRenderer::Release() {
   glDeleteBuffers(4, buffers);
   unsigned arrays[] = {particleVao_, lineVao_, uiVao_, skyVao_};
   glDeleteVertexArrays(4, arrays);
-  for (unsigned p : {litProgram_, particleProgram_, lineProgram_, uiProgram_, shadowProgram_, skyProgram_}) glDeleteProgram(p);
+  for (auto& [features, p] : litPrograms_) glDeleteProgram(p.id);
+  litPrograms_.clear();
+  for (unsigned p : {particleProgram_, lineProgram_, uiProgram_, shadowProgram_, skyProgram_}) glDeleteProgram(p);
   if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
   glDeleteTextures(1, &shadowDepth_);
   meshes_.clear();
@@ -321,30 +328,33 @@ void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, cons
       sky = s;
       break;
     }
-  if (clearColor) {
-    glClearColor(background.x, background.y, background.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (sky) DrawSky(*sky, viewProjection, eye);
-  } else {
-    glClear(GL_DEPTH_BUFFER_BIT);
-  }
+  glClearColor(background.x, background.y, background.z, 1.0f);
+  glClear(clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
   const Sun sun = SetLights(scene, sky);
   SetFog(sky, eye);
   const bool shadows = sun.shadows && shadowFramebuffer_ != 0;
   const Mat4 lightViewProjection = shadows ? ShadowBox(sun, view) : Mat4(1.0f);
-  drawList_.Build(scene, viewProjection, shadows ? &lightViewProjection : nullptr);
+  MeshDrawList::View seen;
+  seen.viewProjection = viewProjection;
+  seen.eye = eye;
+  seen.lightViewProjection = shadows ? &lightViewProjection : nullptr;
+  seen.sunDirection = sun.direction;
+  seen.pointLights = camera_.pointPositions;
+  drawList_.Build(scene, seen);
   if (shadows) DrawShadowMap(lightViewProjection);
-  glUseProgram(litProgram_);
-  SetMat4(litProgram_, "uLightViewProjection", lightViewProjection);
-  glUniform1i(Loc(litProgram_, "uShadows"), shadows ? 1 : 0);
+  camera_.viewProjection = viewProjection;
+  camera_.lightViewProjection = lightViewProjection;
+  camera_.shadows = shadows;
+  ++cameraStamp_;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-  glUniform1i(Loc(litProgram_, "uShadowMap"), 1);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  DrawMeshes(viewProjection);
+  DrawMeshes(false);
+  if (clearColor && sky) DrawSky(*sky, viewProjection, eye);
+  DrawMeshes(true);
   glDisable(GL_CULL_FACE);
   DrawParticles(scene, view, viewProjection, false);
   if (camera) camera->RunPostRender();
@@ -358,31 +368,35 @@ void GlRenderer::DrawSky(const Sky& sky, const Mat4& viewProjection, const Vec3&
   glUniform3fv(Loc(skyProgram_, "uZenith"), 1, &sky.zenithColor[0]);
   glUniform3fv(Loc(skyProgram_, "uHorizon"), 1, &sky.horizonColor[0]);
   glUniform3fv(Loc(skyProgram_, "uGroundColor"), 1, &sky.groundColor[0]);
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane, behind everything drawn so far: the depth test leaves
+  // only the open pixels to paint.
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
   ++stats_.drawCalls;
 }
 
 void GlRenderer::SetFog(const Sky* sky, const Vec3& eye) {
-  glUseProgram(litProgram_);
-  glUniform3fv(Loc(litProgram_, "uEye"), 1, &eye[0]);
-  const Vec4 fog = sky ? sky->fogColor : Vec4(0.0f);
-  glUniform3fv(Loc(litProgram_, "uFogColor"), 1, &fog[0]);
-  glUniform2f(Loc(litProgram_, "uFogRange"), sky ? sky->fogStart : 0.0f, sky ? sky->fogEnd : 0.0f);
+  camera_.eye = eye;
+  camera_.fogColor = sky ? Vec3(sky->fogColor) : Vec3(0.0f);
+  camera_.fogRange = sky ? Vec2(sky->fogStart, sky->fogEnd) : Vec2(0.0f);
+  camera_.fog = camera_.fogRange.y > camera_.fogRange.x;
 }
 
 GlRenderer::Sun GlRenderer::SetLights(Scene& scene, const Sky* sky) {
-  glUseProgram(litProgram_);
   Vec3 sunDirection = glm::normalize(Vec3(0.35f, -1.0f, 0.45f));
   Vec3 sunColor(0.7f);
   bool haveSun = false, shadows = true;
-  std::vector<Vec4> positions;
-  std::vector<Vec3> colors;
+  std::vector<Vec4>& positions = camera_.pointPositions;
+  std::vector<Vec3>& colors = camera_.pointColors;
+  positions.clear();
+  colors.clear();
   for (Light* l : scene.FindObjectsOfType<Light>()) {
     if (!l->isActiveAndEnabled()) continue;
     Vec3 c = Vec3(l->color) * std::max(l->intensity, 0.0f);
@@ -393,23 +407,16 @@ GlRenderer::Sun GlRenderer::SetLights(Scene& scene, const Sky* sky) {
       if (IsZero(sunDirection)) sunDirection = Vec3(0, -1, 0);
       sunColor = c;
       shadows = l->shadows && l->intensity > 0.0f;
-    } else if (static_cast<int>(positions.size()) < kMaxPointLights && l->intensity > 0.0f) {
+    } else if (static_cast<int>(positions.size()) < kMaxSceneLights && l->intensity > 0.0f) {
       positions.push_back(Vec4(l->transform().position(), l->range));
       colors.push_back(c);
     }
   }
-  glUniform3fv(Loc(litProgram_, "uSunDirection"), 1, &sunDirection[0]);
-  glUniform3fv(Loc(litProgram_, "uSunColor"), 1, &sunColor[0]);
+  camera_.sunDirection = sunDirection;
+  camera_.sunColor = sunColor;
   // A bright sky and a warm ground: the low-poly look keeps colours flat.
-  const Vec4 ambientSky = sky ? sky->ambientSky : Vec4(0.40f, 0.42f, 0.47f, 1.0f);
-  const Vec4 ambientGround = sky ? sky->ambientGround : Vec4(0.26f, 0.24f, 0.22f, 1.0f);
-  glUniform3fv(Loc(litProgram_, "uSky"), 1, &ambientSky[0]);
-  glUniform3fv(Loc(litProgram_, "uGround"), 1, &ambientGround[0]);
-  glUniform1i(Loc(litProgram_, "uPointCount"), static_cast<int>(positions.size()));
-  if (!positions.empty()) {
-    glUniform4fv(Loc(litProgram_, "uPointPosition"), static_cast<GLsizei>(positions.size()), &positions[0][0]);
-    glUniform3fv(Loc(litProgram_, "uPointColor"), static_cast<GLsizei>(colors.size()), &colors[0][0]);
-  }
+  camera_.sky = sky ? Vec3(sky->ambientSky) : Vec3(0.40f, 0.42f, 0.47f);
+  camera_.ground = sky ? Vec3(sky->ambientGround) : Vec3(0.26f, 0.24f, 0.22f);
   return Sun{sunDirection, sunColor, shadows};
 }
 
@@ -447,21 +454,88 @@ void GlRenderer::DrawShadowMap(const Mat4& lightViewProjection) {
   glViewport(0, 0, static_cast<GLsizei>(viewport_.x), static_cast<GLsizei>(viewport_.y));
 }
 
-void GlRenderer::ApplyMaterial(const Material& m) {
+GlRenderer::LitProgram& GlRenderer::UseLit(unsigned features) {
+  LitProgram& p = litPrograms_[features];
+  if (p.id == 0) {
+    std::string defines = "#version 330 core\n";
+    const std::pair<LitFeature, const char*> names[] = {{kLit, "LIT"},           {kTextured, "TEXTURED"},
+                                                        {kDissolve, "DISSOLVE"}, {kShadows, "SHADOWS"},
+                                                        {kPointLights, "POINT_LIGHTS"}, {kFog, "FOG"}};
+    for (const auto& [bit, name] : names)
+      if (features & bit) defines += std::string("#define ") + name + "\n";
+    p.id = Link((defines + shaders::kLitVertex).c_str(), (defines + shaders::kLitFragment).c_str());
+    const unsigned id = p.id;
+    p.viewProjection = Loc(id, "uViewProjection");
+    p.lightViewProjection = Loc(id, "uLightViewProjection");
+    p.color = Loc(id, "uColor");
+    p.texST = Loc(id, "uTexST");
+    p.emission = Loc(id, "uEmission");
+    p.mainTex = Loc(id, "uMainTex");
+    p.shadowMap = Loc(id, "uShadowMap");
+    p.sunDirection = Loc(id, "uSunDirection");
+    p.sunColor = Loc(id, "uSunColor");
+    p.sky = Loc(id, "uSky");
+    p.ground = Loc(id, "uGround");
+    p.eye = Loc(id, "uEye");
+    p.fogColor = Loc(id, "uFogColor");
+    p.fogRange = Loc(id, "uFogRange");
+    p.pointCount = Loc(id, "uPointCount");
+    p.pointPosition = Loc(id, "uPointPosition");
+    p.pointColor = Loc(id, "uPointColor");
+    p.dissolve = Loc(id, "uDissolve");
+    p.edgeColor = Loc(id, "uEdgeColor");
+    p.edgeWidth = Loc(id, "uEdgeWidth");
+  }
+  glUseProgram(p.id);
+  if (p.cameraStamp != cameraStamp_) {
+    p.cameraStamp = cameraStamp_;
+    const CameraUniforms& c = camera_;
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &c.viewProjection[0][0]);
+    glUniformMatrix4fv(p.lightViewProjection, 1, GL_FALSE, &c.lightViewProjection[0][0]);
+    glUniform3fv(p.sunDirection, 1, &c.sunDirection[0]);
+    glUniform3fv(p.sunColor, 1, &c.sunColor[0]);
+    glUniform3fv(p.sky, 1, &c.sky[0]);
+    glUniform3fv(p.ground, 1, &c.ground[0]);
+    glUniform3fv(p.eye, 1, &c.eye[0]);
+    glUniform3fv(p.fogColor, 1, &c.fogColor[0]);
+    glUniform2fv(p.fogRange, 1, &c.fogRange[0]);
+    glUniform1i(p.mainTex, 0);
+    glUniform1i(p.shadowMap, 1);
+  }
+  return p;
+}
+
+void GlRenderer::ApplyMaterial(const LitProgram& p, const Material& m) {
   const Vec4 color = m.color();
-  glUniform4fv(Loc(litProgram_, "uColor"), 1, &color[0]);
-  Vec2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
-  glUniform4f(Loc(litProgram_, "uTexST"), scale.x, scale.y, offset.x, offset.y);
-  glUniform1i(Loc(litProgram_, "uLit"), m.shader() == "lit" ? 1 : 0);
-  glUniform1f(Loc(litProgram_, "uDissolve"), m.GetFloat("_Dissolve"));
-  Vec4 edge = m.HasColor("_EdgeColor") ? m.GetColor("_EdgeColor") : Vec4(1.0f, 0.55f, 0.1f, 1.0f);
-  glUniform3f(Loc(litProgram_, "uEdgeColor"), edge.x, edge.y, edge.z);
-  glUniform1f(Loc(litProgram_, "uEdgeWidth"), m.HasFloat("_EdgeWidth") ? m.GetFloat("_EdgeWidth") : 0.08f);
+  glUniform4fv(p.color, 1, &color[0]);
   Vec4 emission = m.HasColor("_Emission") ? m.GetColor("_Emission") : Vec4(0.0f);
-  glUniform3f(Loc(litProgram_, "uEmission"), emission.x, emission.y, emission.z);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture()));
-  glUniform1i(Loc(litProgram_, "uMainTex"), 0);
+  glUniform3f(p.emission, emission.x, emission.y, emission.z);
+  if (p.texST >= 0) {
+    Vec2 scale = m.mainTextureScale(), offset = m.mainTextureOffset();
+    glUniform4f(p.texST, scale.x, scale.y, offset.x, offset.y);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture()));
+  }
+  if (p.dissolve >= 0) {
+    glUniform1f(p.dissolve, m.GetFloat("_Dissolve"));
+    Vec4 edge = m.HasColor("_EdgeColor") ? m.GetColor("_EdgeColor") : Vec4(1.0f, 0.55f, 0.1f, 1.0f);
+    glUniform3f(p.edgeColor, edge.x, edge.y, edge.z);
+    glUniform1f(p.edgeWidth, m.HasFloat("_EdgeWidth") ? m.GetFloat("_EdgeWidth") : 0.08f);
+  }
+}
+
+void GlRenderer::ApplyPointLights(const LitProgram& p, uint32_t lights) {
+  Vec4 positions[kMaxPointLights];
+  Vec3 colors[kMaxPointLights];
+  int count = 0;
+  for (size_t i = 0; i < camera_.pointPositions.size() && count < kMaxPointLights; ++i)
+    if (lights & (1u << i)) {
+      positions[count] = camera_.pointPositions[i];
+      colors[count++] = camera_.pointColors[i];
+    }
+  glUniform1i(p.pointCount, count);
+  glUniform4fv(p.pointPosition, count, &positions[0][0]);
+  glUniform3fv(p.pointColor, count, &colors[0][0]);
 }
 
 void GlRenderer::DrawInstanced(const MeshDrawList::Batch& batch, const std::vector<Mat4>& models) {
@@ -476,31 +550,42 @@ void GlRenderer::DrawInstanced(const MeshDrawList::Batch& batch, const std::vect
   ++stats_.drawCalls;
 }
 
-void GlRenderer::DrawMeshes(const Mat4& viewProjection) {
-  glUseProgram(litProgram_);
-  SetMat4(litProgram_, "uViewProjection", viewProjection);
+void GlRenderer::DrawMeshes(bool transparent) {
+  ordered_.clear();
+  for (const auto& [key, b] : drawList_.batches())
+    if (!b.models.empty() && (b.material->color().w < 0.999f) == transparent) ordered_.push_back(&b);
+  // Extra passes after the surfaces they cover. Opaque nearest first, so
+  // the depth test skips the shading of what lies behind; see-through
+  // farthest first, so each blends over what is behind it.
+  std::sort(ordered_.begin(), ordered_.end(), [transparent](const MeshDrawList::Batch* a, const MeshDrawList::Batch* b) {
+    if (a->extraPass != b->extraPass) return b->extraPass;
+    return transparent ? a->farKey > b->farKey : a->nearKey < b->nearKey;
+  });
+  if (transparent) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  }
   // Extra passes lie exactly over the surface they repeat: equal depth wins.
   glDepthFunc(GL_LEQUAL);
-  // Opaque first, then see-through materials over them; in each, the extra
-  // passes after the surfaces they cover.
-  for (int pass = 0; pass < 4; ++pass) {
-    const bool transparentPass = pass >= 2, extraPass = pass % 2 == 1;
-    for (const auto& [key, b] : drawList_.batches()) {
-      if (b.models.empty() || b.extraPass != extraPass) continue;
-      const bool transparent = b.material->color().w < 0.999f;
-      if (transparent != transparentPass) continue;
-      if (transparent) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-      }
-      ApplyMaterial(*b.material);
-      DrawInstanced(b, b.models);
-      const int count = static_cast<int>(b.models.size());
-      stats_.instances += count;
-      stats_.meshInstances[b.mesh->name()] += count;
-      stats_.triangles += static_cast<int>(b.mesh->submesh(b.submesh).indexCount / 3) * count;
-    }
+  for (const MeshDrawList::Batch* b : ordered_) {
+    const Material& m = *b->material;
+    const bool lit = m.shader() == "lit";
+    unsigned features = 0;
+    if (lit) features |= kLit;
+    if (m.mainTexture()) features |= kTextured;
+    if (m.GetFloat("_Dissolve") > 0.0f) features |= kDissolve;
+    if (lit && camera_.shadows) features |= kShadows;
+    if (lit && b->pointLights != 0) features |= kPointLights;
+    if (camera_.fog) features |= kFog;
+    const LitProgram& program = UseLit(features);
+    ApplyMaterial(program, m);
+    if (features & kPointLights) ApplyPointLights(program, b->pointLights);
+    DrawInstanced(*b, b->models);
+    const int count = static_cast<int>(b->models.size());
+    stats_.instances += count;
+    stats_.meshInstances[b->mesh->name()] += count;
+    stats_.triangles += static_cast<int>(b->mesh->submesh(b->submesh).indexCount / 3) * count;
   }
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);

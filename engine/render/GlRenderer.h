@@ -3,7 +3,8 @@
 // on first use and re-uploaded when a texture changes, and draws:
 //   - the mesh draw list: one instanced draw call per batch of mesh,
 //     submesh and material, after a depth pass from the sun for soft
-//     shadows;
+//     shadows; opaque batches nearest first, then the sky where they left
+//     the screen open, then see-through batches farthest first;
 //   - particles as camera-facing soft quads, instanced per effect;
 //   - lines recorded by post-render hooks;
 //   - UI triangles for the UI renderer.
@@ -77,11 +78,29 @@ class GlRenderer {
     Vec3 color{0.7f};
     bool shadows = true;
   };
+  // What the lit program of a batch does (one compiled program per set).
+  enum LitFeature : unsigned { kLit = 1, kTextured = 2, kDissolve = 4, kShadows = 8, kPointLights = 16, kFog = 32 };
+  struct LitProgram {
+    unsigned id = 0;
+    int viewProjection = -1, lightViewProjection = -1, color = -1, texST = -1, emission = -1, mainTex = -1, shadowMap = -1;
+    int sunDirection = -1, sunColor = -1, sky = -1, ground = -1, eye = -1, fogColor = -1, fogRange = -1;
+    int pointCount = -1, pointPosition = -1, pointColor = -1, dissolve = -1, edgeColor = -1, edgeWidth = -1;
+    uint64_t cameraStamp = 0;  // which camera's uniforms it holds
+  };
+  // The uniforms every lit program shares while one camera draws.
+  struct CameraUniforms {
+    Mat4 viewProjection{1.0f}, lightViewProjection{1.0f};
+    Vec3 sunDirection{0.0f, -1.0f, 0.0f}, sunColor{0.7f}, sky{0.0f}, ground{0.0f}, eye{0.0f}, fogColor{0.0f};
+    Vec2 fogRange{0.0f};
+    bool shadows = false, fog = false;
+    std::vector<Vec4> pointPositions;  // position, range
+    std::vector<Vec3> pointColors;     // colour times intensity
+  };
 
   void DrawCamera(Scene& scene, Camera* camera, const Mat4& view, const Mat4& projection, const Vec3& eye, bool clearColor,
                   const Vec4& background);
   void DrawShadowMap(const Mat4& lightViewProjection);
-  void DrawMeshes(const Mat4& viewProjection);
+  void DrawMeshes(bool transparent);
   void DrawInstanced(const MeshDrawList::Batch& batch, const std::vector<Mat4>& models);
   Mat4 ShadowBox(const Sun& sun, const Mat4& view) const;
   void DrawParticles(Scene& scene, const Mat4& view, const Mat4& viewProjection, bool overUi);
@@ -89,13 +108,19 @@ class GlRenderer {
   Sun SetLights(Scene& scene, const Sky* sky);
   void DrawSky(const Sky& sky, const Mat4& viewProjection, const Vec3& eye);
   void SetFog(const Sky* sky, const Vec3& eye);
-  void ApplyMaterial(const Material& material);
+  LitProgram& UseLit(unsigned features);
+  void ApplyMaterial(const LitProgram& program, const Material& material);
+  void ApplyPointLights(const LitProgram& program, uint32_t lights);
   GpuMesh* Upload(const MeshPtr& mesh);
   unsigned TextureId(const TexturePtr& texture);
   void CollectGarbage();
 
   static constexpr int kShadowMapSize = 1024;
-  unsigned litProgram_ = 0, particleProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+  std::unordered_map<unsigned, LitProgram> litPrograms_;
+  CameraUniforms camera_;
+  uint64_t cameraStamp_ = 0;
+  std::vector<const MeshDrawList::Batch*> ordered_;
+  unsigned particleProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
   unsigned skyVao_ = 0;
   unsigned shadowFramebuffer_ = 0, shadowDepth_ = 0;
   unsigned particleVao_ = 0, particleQuad_ = 0, particleInstances_ = 0;

@@ -2,29 +2,70 @@
 
 namespace engine::shaders {
 
-const char* const kLitVertex = R"(#version 330 core
+// The lit program is compiled per set of features (LIT, TEXTURED, DISSOLVE,
+// SHADOWS, POINT_LIGHTS, FOG defined or not): a software rasteriser runs
+// both sides of every branch, so what a batch does not use is left out.
+// Whatever is the same across a triangle is worked out per vertex: the
+// models are flat-shaded, so ambient and sunlight are exact there, and the
+// shadow-map position and the world position are linear in the triangle.
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
-uniform vec4 uTexST;  // scale xy, offset zw
-out vec3 vWorld;
-out vec4 vShadow;
-out vec3 vNormal;
-out vec2 vUv;
-out vec3 vLocal;
+uniform vec4 uColor;
 out vec4 vColor;
+#if defined(FOG) || defined(POINT_LIGHTS)
+out vec3 vWorld;
+#endif
+#ifdef TEXTURED
+uniform vec4 uTexST;  // scale xy, offset zw
+out vec2 vUv;
+#endif
+#ifdef DISSOLVE
+out vec3 vLocal;
+#endif
+#ifdef LIT
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+out vec3 vAmbient;
+out vec3 vSun;
+#endif
+#ifdef POINT_LIGHTS
+out vec3 vNormal;
+#endif
+#ifdef SHADOWS
+uniform mat4 uLightViewProjection;
+out vec3 vShadow;
+#endif
 void main() {
-  vColor = aColor;
+  vColor = uColor * aColor;
   vec4 world = aModel * vec4(aPosition, 1.0);
+#if defined(FOG) || defined(POINT_LIGHTS)
   vWorld = world.xyz;
-  vNormal = mat3(aModel) * aNormal;
+#endif
+#ifdef TEXTURED
   vUv = aUv * uTexST.xy + uTexST.zw;
+#endif
+#ifdef DISSOLVE
   vLocal = aPosition;
-  vShadow = uLightViewProjection * world;
+#endif
+#ifdef LIT
+  vec3 n = normalize(mat3(aModel) * aNormal);
+  vAmbient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vSun = uSunColor * max(dot(n, -uSunDirection), 0.0);
+#endif
+#ifdef POINT_LIGHTS
+  vNormal = n;
+#endif
+#ifdef SHADOWS
+  vec4 s = uLightViewProjection * world;
+  vShadow = s.xyz / s.w * 0.5 + 0.5;
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
@@ -32,48 +73,50 @@ void main() {
 // Lambert light from one sun and up to eight point lights over a sky/ground
 // ambient; the dissolve eats the surface along object-space noise and lights
 // a rim just ahead of the cut.
-const char* const kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vLocal;
-in vec4 vShadow;
+const char* const kLitFragment = R"(
 in vec4 vColor;
-uniform vec4 uColor;
+#if defined(FOG) || defined(POINT_LIGHTS)
+in vec3 vWorld;
+#endif
+uniform vec3 uEmission;
+out vec4 fragColor;
+
+#ifdef TEXTURED
+in vec2 vUv;
 uniform sampler2D uMainTex;
-uniform int uLit;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
+#endif
+
+#ifdef LIT
+in vec3 vAmbient;
+in vec3 vSun;
+#endif
+
+#ifdef SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+// How much sun reaches this point: one filtered tap, which compares the four
+// nearest texels of the map. Outside the map the border counts as lit.
+float Sunlit() { return texture(uShadowMap, vShadow); }
+#endif
+
+#ifdef POINT_LIGHTS
+in vec3 vNormal;
 uniform int uPointCount;
 uniform vec4 uPointPosition[8];  // xyz, range
 uniform vec3 uPointColor[8];     // colour times intensity
+#endif
+
+#ifdef FOG
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;  // start, end
+#endif
+
+#ifdef DISSOLVE
+in vec3 vLocal;
 uniform float uDissolve;
 uniform vec3 uEdgeColor;
 uniform float uEdgeWidth;
-uniform vec3 uEmission;
-uniform int uShadows;
-uniform sampler2DShadow uShadowMap;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;  // start, end; end <= start: no fog
-out vec4 fragColor;
-
-// How much sun reaches this point: four filtered taps of the shadow map.
-float Sunlit() {
-  if (uShadows == 0) return 1.0;
-  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-  float lit = 0.0;
-  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
-  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
-  return lit * 0.25;
-}
-
 float hash(vec3 p) {
   p = fract(p * 0.3183099 + 0.1);
   p *= 17.0;
@@ -88,34 +131,44 @@ float noise(vec3 x) {
              mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x),
                  mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
 }
+#endif
 
 void main() {
-  vec4 base = uColor * vColor * texture(uMainTex, vUv);
-  vec3 glow = vec3(0.0);
-  if (uDissolve > 0.0) {
-    float n = noise(vLocal * 5.0) * 0.65 + noise(vLocal * 13.0) * 0.35;
-    float cut = uDissolve * 2.0;  // 0.5 eats the whole surface
-    if (n < cut) discard;
-    glow = uEdgeColor * (1.0 - smoothstep(0.0, uEdgeWidth, n - cut)) * 3.0;
+  vec4 base = vColor;
+#ifdef TEXTURED
+  base *= texture(uMainTex, vUv);
+#endif
+  vec3 color = uEmission;
+#ifdef DISSOLVE
+  float n = noise(vLocal * 5.0) * 0.65 + noise(vLocal * 13.0) * 0.35;
+  float cut = uDissolve * 2.0;  // 0.5 eats the whole surface
+  if (n < cut) discard;
+  color += uEdgeColor * (1.0 - smoothstep(0.0, uEdgeWidth, n - cut)) * 3.0;
+#endif
+#ifdef LIT
+  vec3 light = vAmbient;
+#ifdef SHADOWS
+  // Shade keeps part of the sun, so shadows stay soft on the bright ground.
+  light += vSun * mix(0.45, 1.0, Sunlit());
+#else
+  light += vSun;
+#endif
+#ifdef POINT_LIGHTS
+  vec3 normal = normalize(vNormal);
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 toLight = uPointPosition[i].xyz - vWorld;
+    float d = length(toLight);
+    float fall = clamp(1.0 - d / max(uPointPosition[i].w, 0.001), 0.0, 1.0);
+    light += uPointColor[i] * fall * fall * max(dot(normal, toLight / max(d, 0.0001)), 0.0);
   }
-  vec3 light = vec3(1.0);
-  if (uLit != 0) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    light = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    float facing = max(dot(n, -uSunDirection), 0.0);
-    // Shade keeps part of the sun, so shadows stay soft on the bright ground.
-    light += uSunColor * facing * (facing > 0.0 ? mix(0.45, 1.0, Sunlit()) : 1.0);
-    for (int i = 0; i < uPointCount; ++i) {
-      vec3 toLight = uPointPosition[i].xyz - vWorld;
-      float d = length(toLight);
-      float fall = clamp(1.0 - d / max(uPointPosition[i].w, 0.001), 0.0, 1.0);
-      light += uPointColor[i] * fall * fall * max(dot(n, toLight / max(d, 0.0001)), 0.0);
-    }
-  }
-  vec3 color = base.rgb * light + uEmission + glow;
-  if (uFogRange.y > uFogRange.x)
-    color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uEye)));
+#endif
+  color += base.rgb * light;
+#else
+  color += base.rgb;
+#endif
+#ifdef FOG
+  color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uEye)));
+#endif
   fragColor = vec4(color, base.a);
 }
 )";
@@ -204,31 +257,34 @@ const char* const kShadowFragment = R"(#version 330 core
 void main() {}
 )";
 
-// The backdrop: one triangle over the screen; each pixel's view ray picks
-// its colour by how far above the horizon it points.
+// The backdrop: one triangle over the screen at the far plane, drawn after
+// the opaque meshes so that only the pixels they leave open are painted;
+// each pixel's view ray picks its colour by how far above the horizon it
+// points. The far point under a pixel is linear across the screen, so the
+// ray is made per vertex.
 const char* const kSkyVertex = R"(#version 330 core
 const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uEye;
+out vec3 vRay;
 void main() {
-  vNdc = corners[gl_VertexID];
-  gl_Position = vec4(vNdc, 1.0, 1.0);
+  vec4 far = uInverseViewProjection * vec4(corners[gl_VertexID], 1.0, 1.0);
+  vRay = far.xyz / far.w - uEye;
+  gl_Position = vec4(corners[gl_VertexID], 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uEye;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGroundColor;
 out vec4 fragColor;
 void main() {
-  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 ray = normalize(far.xyz / far.w - uEye);
-  vec3 up = mix(uHorizon, uZenith, smoothstep(0.0, 0.55, ray.y));
-  vec3 down = mix(uHorizon, uGroundColor, smoothstep(0.0, 0.25, -ray.y));
-  fragColor = vec4(ray.y >= 0.0 ? up : down, 1.0);
+  float y = normalize(vRay).y;
+  vec3 up = mix(uHorizon, uZenith, smoothstep(0.0, 0.55, y));
+  vec3 down = mix(uHorizon, uGroundColor, smoothstep(0.0, 0.25, -y));
+  fragColor = vec4(y >= 0.0 ? up : down, 1.0);
 }
 )";
 

@@ -1,6 +1,8 @@
 #include "engine/render/MeshDrawList.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "engine/render/DrawnPoses.h"
 #include "engine/render/Material.h"
@@ -11,17 +13,30 @@ namespace engine {
 
 namespace {
 
-// Whether a sphere lies at least partly inside the view volume (the planes
-// of the clip-space matrix, Gribb and Hartmann).
-bool InView(const Mat4& viewProjection, const Vec3& center, float radius) {
-  const Mat4 m = glm::transpose(viewProjection);
-  const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
-  for (const Vec4& p : planes) {
-    float length = glm::length(Vec3(p));
-    if (glm::dot(Vec3(p), center) + p.w < -radius * length) return false;
+// How far a shadow is followed from its caster: farther than any shadow on
+// the ground of a level (tall props under a low sun), short enough to drop
+// casters whose shadow falls away from the view.
+constexpr float kShadowReach = 60.0f;
+
+// The six planes of a clip-space matrix (Gribb and Hartmann), normalised,
+// pointing inwards.
+struct Frustum {
+  Vec4 planes[6];
+  explicit Frustum(const Mat4& viewProjection) {
+    const Mat4 m = glm::transpose(viewProjection);
+    const Vec4 raw[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (int i = 0; i < 6; ++i) planes[i] = raw[i] / std::max(glm::length(Vec3(raw[i])), 1e-12f);
   }
-  return true;
-}
+  // Whether a sphere moved from its centre along sweep (by 0 to 1 of it)
+  // touches the volume at some point of the way.
+  bool Touches(const Vec3& center, float radius, const Vec3& sweep = Vec3(0.0f)) const {
+    for (const Vec4& p : planes) {
+      const Vec3 n(p);
+      if (glm::dot(n, center) + p.w + std::max(glm::dot(n, sweep), 0.0f) < -radius) return false;
+    }
+    return true;
+  }
+};
 
 float MaxScale(const Mat4& model) {
   return std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
@@ -53,23 +68,39 @@ void MeshDrawList::ForgetDeadMeshes() {
   std::erase_if(bounds_, [](const auto& entry) { return entry.second.source.expired(); });
 }
 
-void MeshDrawList::Build(Scene& scene, const Mat4& viewProjection, const Mat4* lightViewProjection) {
+void MeshDrawList::Build(Scene& scene, const View& view) {
   static const Material fallback("default");
   for (auto& [key, b] : batches_) {
     b.models.clear();
     b.casters.clear();
     b.extraPass = false;
+    b.nearKey = std::numeric_limits<float>::max();
+    b.farKey = 0.0f;
+    b.pointLights = 0;
   }
   const DrawnPoses drawn(scene);
+  const Frustum seenVolume(view.viewProjection);
+  const std::optional<Frustum> lightVolume =
+      view.lightViewProjection ? std::optional<Frustum>(*view.lightViewProjection) : std::nullopt;
+  const Vec3 shadowSweep = Normalized(view.sunDirection) * kShadowReach;
+  const size_t lightCount = std::min<size_t>(view.pointLights.size(), 32);
   for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
     if (!r->isActiveAndEnabled() || !r->mesh || r->mesh->indices.empty()) continue;
     const Bounds& bounds = BoundsOf(r->mesh);
     const Mat4 model = drawn.WorldMatrix(r->transform());
     const Vec3 center(model * Vec4(bounds.center, 1.0f));
     const float radius = bounds.radius * MaxScale(model);
-    const bool seen = InView(viewProjection, center, radius);
-    const bool casts = lightViewProjection && r->castShadows && InView(*lightViewProjection, center, radius);
+    const bool seen = seenVolume.Touches(center, radius);
+    const bool casts = lightVolume && r->castShadows && lightVolume->Touches(center, radius) &&
+                       (seen || seenVolume.Touches(center, radius, shadowSweep));
     if (!seen && !casts) continue;
+    uint32_t lights = 0;
+    if (seen)
+      for (size_t i = 0; i < lightCount; ++i) {
+        const Vec4& l = view.pointLights[i];
+        if (glm::distance(Vec3(l), center) < l.w + radius) lights |= 1u << i;
+      }
+    const float distance = glm::distance(view.eye, center);
     const auto& materials = r->drawnMaterials();
     const int submeshes = r->mesh->submeshCount();
     // An empty array still draws the mesh, with the default material.
@@ -84,7 +115,12 @@ void MeshDrawList::Build(Scene& scene, const Mat4& viewProjection, const Mat4* l
       b.submesh = submesh;
       b.material = &m;
       b.extraPass = b.extraPass || extra;
-      if (seen) b.models.push_back(model);
+      if (seen) {
+        b.models.push_back(model);
+        b.nearKey = std::min(b.nearKey, distance + radius);
+        b.farKey = std::max(b.farKey, distance);
+        b.pointLights |= lights;
+      }
       if (casts && !extra && CastsShadow(m)) b.casters.push_back(model);
     }
   }

@@ -4,8 +4,10 @@
 // (an outline, a glow layer). Draws are batched by mesh, submesh and
 // material content, one instanced draw call per batch. Only the material
 // that owns a submesh makes it cast a shadow, so extra passes add none.
+// A caster counts only when its shadow can fall into the view.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -26,13 +28,28 @@ class MeshDrawList {
     const Material* material = nullptr;
     bool extraPass = false;     // drawn after the batches it lies over
     std::vector<Mat4> models;   // seen by the camera
-    std::vector<Mat4> casters;  // inside the sun's shadow box
+    std::vector<Mat4> casters;  // inside the sun's shadow box, shadow reaching the view
+    // Over the models seen: the smallest distance from the eye to the far
+    // side of a model's bounds (opaque batches draw nearest first, so the
+    // ground under everything comes last), and the largest distance to a
+    // centre (see-through ones draw farthest first).
+    float nearKey = std::numeric_limits<float>::max();
+    float farKey = 0.0f;
+    uint32_t pointLights = 0;  // bit i: point light i reaches one of the models
+  };
+
+  struct View {
+    Mat4 viewProjection{1.0f};
+    Vec3 eye{0.0f};
+    const Mat4* lightViewProjection = nullptr;  // the sun's shadow box; null: no shadows
+    Vec3 sunDirection{0.0f, -1.0f, 0.0f};       // where the sun's light travels
+    std::vector<Vec4> pointLights;              // position, range (at most 32)
   };
 
   // Rebuilds the batches from the enabled renderers: models of those the
-  // view volume touches, casters of those inside the light's (none when
-  // lightViewProjection is null).
-  void Build(Scene& scene, const Mat4& viewProjection, const Mat4* lightViewProjection);
+  // view volume touches, casters of those inside the light's box whose
+  // shadow can reach the view (none without a shadow box).
+  void Build(Scene& scene, const View& view);
   // Batches with at least one model or caster.
   const std::unordered_map<uint64_t, Batch>& batches() const { return batches_; }
   // Drops the bounds of meshes no longer alive.

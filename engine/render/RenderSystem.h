@@ -3,7 +3,8 @@
 // Windowed only: it is created by the windowed runner after the GL context.
 // Each frame it draws, for every enabled camera in depth order: the mesh
 // renderers (instanced per mesh, submesh and material, lit by the first directional
-// light, with its shadows, and up to eight point lights), the particles, then the camera's
+// light, with its shadows, and by up to eight of the point lights that reach
+// the batch, out of the scene's first 32), the particles, then the camera's
 // post-render hooks and their recorded lines; other systems (the UI, the
 // inspector) draw after it.
 #pragma once

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,17 @@ using namespace engine;
 
 namespace {
 
-// Sees (and lights) the 100 x 100 square around the origin.
+// Sees (and lights) the 100 x 100 square around the origin, looking down -z.
 const Mat4 kView = glm::ortho(-50.0f, 50.0f, -50.0f, 50.0f, -100.0f, 100.0f);
+
+MeshDrawList::View Seen(const Mat4& light = kView, const Vec3& sun = Vec3(0, 0, -1)) {
+  MeshDrawList::View view;
+  view.viewProjection = kView;
+  view.eye = Vec3(0, 0, 100);
+  view.lightViewProjection = &light;
+  view.sunDirection = sun;
+  return view;
+}
 
 MaterialPtr Colored(const std::string& name, float red) {
   auto m = std::make_shared<Material>(name);
@@ -78,7 +88,7 @@ TEST(MeshDrawList, EachMaterialDrawsItsSubmeshAndExtrasRepeatTheLast) {
     Scene scene;
     AddRenderer(scene, k.twoSubmeshes ? TwoPartBox() : Mesh::Box(), k.materials);
     MeshDrawList list;
-    list.Build(scene, kView, &kView);
+    list.Build(scene, Seen());
     EXPECT_EQ(Describe(list), k.expected) << k.what;
   }
 }
@@ -94,29 +104,66 @@ TEST(MeshDrawList, AlikeCopiesShareBatchesUntilOneDiverges) {
     robots.back()->materials();  // own copies, alike so far
   }
   MeshDrawList list;
-  list.Build(scene, kView, &kView);
+  list.Build(scene, Seen());
   EXPECT_EQ(Describe(list), (std::vector<std::string>{"0:body 4/4", "0:glow+ 4/0"}));
 
   // One robot dissolves: its passes split off and its body stops casting.
   for (const MaterialPtr& m : robots[0]->materials()) m->SetFloat("_Dissolve", 0.5f);
   robots[1]->castShadows = false;
   robots[3]->gameObject().SetActive(false);
-  list.Build(scene, kView, &kView);
+  list.Build(scene, Seen());
   EXPECT_EQ(Describe(list), (std::vector<std::string>{"0:body 1/0", "0:body 2/1", "0:glow+ 1/0", "0:glow+ 2/0"}));
   int instances = 0;
   for (const auto& [key, b] : list.batches()) instances += static_cast<int>(b.models.size());
   EXPECT_EQ(instances, 6);
 }
 
-TEST(MeshDrawList, OffScreenCastersDrawOnlyTheirShadow) {
-  Scene scene;
-  AddRenderer(scene, Mesh::Box(), {Colored("a", 0.1f), Colored("outline", 0.0f)}, {80, 0, 0});
+TEST(MeshDrawList, OffScreenCastersDrawOnlyAShadowThatReachesTheView) {
+  // A box right of the view, inside the light's box; the sun shines along x.
   const Mat4 wideLight = glm::ortho(-100.0f, 100.0f, -100.0f, 100.0f, -100.0f, 100.0f);
+  const struct {
+    const char* what;
+    Vec3 sun;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"its shadow falls into the view", {-1, 0, 0}, {"0:a 0/1"}},
+      {"its shadow falls away from the view", {1, 0, 0}, {}},
+  };
+  for (const auto& k : cases) {
+    Scene scene;
+    AddRenderer(scene, Mesh::Box(), {Colored("a", 0.1f), Colored("outline", 0.0f)}, {80, 0, 0});
+    MeshDrawList list;
+    list.Build(scene, Seen(wideLight, k.sun));
+    EXPECT_EQ(Describe(list), k.expected) << k.what;
+    MeshDrawList::View noShadows = Seen();
+    noShadows.lightViewProjection = nullptr;
+    list.Build(scene, noShadows);
+    EXPECT_TRUE(list.batches().empty()) << k.what;
+  }
+}
+
+TEST(MeshDrawList, BatchesKnowTheirDistanceAndTheLightsThatReachThem) {
+  Scene scene;
+  // Seen from z = 100: a near box, a far box, and a wide ground under both.
+  AddRenderer(scene, Mesh::Box(), {Colored("near", 0.1f)}, {-20, 0, 40});
+  AddRenderer(scene, Mesh::Box(), {Colored("far", 0.2f)}, {20, 0, -40});
+  AddRenderer(scene, Mesh::Box(), {Colored("ground", 0.3f)}, {0, 0, -50})->transform().SetLocalScale({100, 100, 1});
+  MeshDrawList::View view = Seen();
+  view.pointLights = {Vec4(-20, 0, 43, 3), Vec4(0, 30, 60, 1), Vec4(20, 0, -40, 100)};
   MeshDrawList list;
-  list.Build(scene, kView, &wideLight);
-  EXPECT_EQ(Describe(list), std::vector<std::string>{"0:a 0/1"});
-  list.Build(scene, kView, nullptr);  // no shadows: nothing at all
-  EXPECT_TRUE(list.batches().empty());
+  list.Build(scene, view);
+  std::map<std::string, const MeshDrawList::Batch*> by;
+  for (const auto& [key, b] : list.batches()) by[b.material->name()] = &b;
+  ASSERT_EQ(by.size(), 3u);
+  // Nearest first for opaque drawing, the ground under everything last.
+  EXPECT_LT(by["near"]->nearKey, by["far"]->nearKey);
+  EXPECT_LT(by["far"]->nearKey, by["ground"]->nearKey);
+  EXPECT_GT(by["far"]->farKey, by["near"]->farKey);
+  // The first light reaches the near box only; the second nothing; the
+  // third, wide, everything.
+  EXPECT_EQ(by["near"]->pointLights, 0b101u);
+  EXPECT_EQ(by["far"]->pointLights, 0b100u);
+  EXPECT_EQ(by["ground"]->pointLights, 0b100u);
 }
 
 TEST(Mesh, SubmeshRangesAreClippedToTheIndexList) {
