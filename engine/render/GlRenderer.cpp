@@ -83,10 +83,11 @@ GlRenderer::GlRenderer() {
   skyProgram_ = Link(shaders::kSkyVertex, shaders::kSkyFragment);
   glGenVertexArrays(1, &skyVao_);
 
-  // The sun's depth map: compared in the lit shader with filtering.
+  // The sun's depth map: compared in the lit shader with filtering. Float
+  // depth: the software rasteriser reads it back without unpacking.
   glGenTextures(1, &shadowDepth_);
   glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   // Past the map's edge the sun shines: the border is the far plane.
@@ -328,10 +329,8 @@ void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, cons
       sky = s;
       break;
     }
-  glClearColor(background.x, background.y, background.z, 1.0f);
-  glClear(clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
   const Sun sun = SetLights(scene, sky);
-  SetFog(sky, eye);
+  SetFog(sky);
   const bool shadows = sun.shadows && shadowFramebuffer_ != 0;
   const Mat4 lightViewProjection = shadows ? ShadowBox(sun, view) : Mat4(1.0f);
   MeshDrawList::View seen;
@@ -342,8 +341,21 @@ void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, cons
   seen.pointLights = camera_.pointPositions;
   drawList_.Build(scene, seen);
   if (shadows) DrawShadowMap(lightViewProjection);
+  // Cleared after the shadow map, so the clear goes with this view's own
+  // drawing rather than being flushed through the screen on its own. Where
+  // the sky paints nothing but its ground colour, that colour is the clear.
+  const bool skyShows = clearColor && sky && SkyShows(glm::inverse(viewProjection), eye);
+  const Vec4 clear = clearColor && sky ? sky->groundColor : background;
+  glClearColor(clear.x, clear.y, clear.z, 1.0f);
+  glClear(clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
   camera_.viewProjection = viewProjection;
   camera_.lightViewProjection = lightViewProjection;
+  // Fog reads the eye's distance back from the pixel and its depth.
+  camera_.pixelToRay = Vec4(2.0f / (viewport_.x * projection[0][0]), 2.0f / (viewport_.y * projection[1][1]),
+                            -1.0f / projection[0][0], -1.0f / projection[1][1]);
+  const bool flat = projection[2][3] == 0.0f;
+  const float depthSpan = flat ? -2.0f / projection[2][2] : 0.0f;
+  camera_.depthToEye = flat ? Vec2(depthSpan, depthSpan * (-projection[3][2] - 1.0f) * 0.5f) : Vec2(0.0f, 1.0f);
   camera_.shadows = shadows;
   ++cameraStamp_;
   glActiveTexture(GL_TEXTURE1);
@@ -353,12 +365,33 @@ void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, cons
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   DrawMeshes(false);
-  if (clearColor && sky) DrawSky(*sky, viewProjection, eye);
+  if (skyShows) DrawSky(*sky, viewProjection, eye);
   DrawMeshes(true);
   glDisable(GL_CULL_FACE);
   DrawParticles(scene, view, viewProjection, false);
   if (camera) camera->RunPostRender();
   DrawLines(viewProjection);
+}
+
+bool GlRenderer::SkyShows(const Mat4& inverseViewProjection, const Vec3& eye) {
+  // The sky's colour is its ground colour wherever the view ray points
+  // this far below the horizon (as in its shader).
+  constexpr float kAllGround = -0.25f - 0.005f;
+  auto rayHeight = [&](float x, float y) {
+    const Vec4 far = inverseViewProjection * Vec4(x, y, 1.0f, 1.0f);
+    return Normalized(Vec3(far) / far.w - eye).y;
+  };
+  // Looking up, the highest ray may lie inside the screen; else it lies on
+  // the screen's edge (the rays under a rectangle form a convex patch of
+  // directions, which holds no peak of the height).
+  if (rayHeight(0.0f, 0.0f) >= 0.0f) return true;
+  constexpr int kSteps = 48;
+  for (int i = 0; i <= kSteps; ++i) {
+    const float t = -1.0f + 2.0f * static_cast<float>(i) / kSteps;
+    for (float h : {rayHeight(t, -1.0f), rayHeight(t, 1.0f), rayHeight(-1.0f, t), rayHeight(1.0f, t)})
+      if (h > kAllGround) return true;
+  }
+  return false;
 }
 
 void GlRenderer::DrawSky(const Sky& sky, const Mat4& viewProjection, const Vec3& eye) {
@@ -382,8 +415,7 @@ void GlRenderer::DrawSky(const Sky& sky, const Mat4& viewProjection, const Vec3&
   ++stats_.drawCalls;
 }
 
-void GlRenderer::SetFog(const Sky* sky, const Vec3& eye) {
-  camera_.eye = eye;
+void GlRenderer::SetFog(const Sky* sky) {
   camera_.fogColor = sky ? Vec3(sky->fogColor) : Vec3(0.0f);
   camera_.fogRange = sky ? Vec2(sky->fogStart, sky->fogEnd) : Vec2(0.0f);
   camera_.fog = camera_.fogRange.y > camera_.fogRange.x;
@@ -441,7 +473,13 @@ void GlRenderer::DrawShadowMap(const Mat4& lightViewProjection) {
   glClear(GL_DEPTH_BUFFER_BIT);
   glUseProgram(shadowProgram_);
   SetMat4(shadowProgram_, "uLightViewProjection", lightViewProjection);
-  glDisable(GL_CULL_FACE);
+  // Only the faces turned to the sun: they hold the depth that matters, and
+  // the far sides need not be filled. The sun's view does not mirror.
+  GLint cameraFrontFace = GL_CCW;
+  glGetIntegerv(GL_FRONT_FACE, &cameraFrontFace);
+  glFrontFace(GL_CCW);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   for (const auto& [key, b] : drawList_.batches()) {
@@ -449,6 +487,7 @@ void GlRenderer::DrawShadowMap(const Mat4& lightViewProjection) {
     DrawInstanced(b, b.casters);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  glFrontFace(static_cast<GLenum>(cameraFrontFace));
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, static_cast<GLsizei>(viewport_.x), static_cast<GLsizei>(viewport_.y));
@@ -476,7 +515,8 @@ GlRenderer::LitProgram& GlRenderer::UseLit(unsigned features) {
     p.sunColor = Loc(id, "uSunColor");
     p.sky = Loc(id, "uSky");
     p.ground = Loc(id, "uGround");
-    p.eye = Loc(id, "uEye");
+    p.pixelToRay = Loc(id, "uPixelToRay");
+    p.depthToEye = Loc(id, "uDepthToEye");
     p.fogColor = Loc(id, "uFogColor");
     p.fogRange = Loc(id, "uFogRange");
     p.pointCount = Loc(id, "uPointCount");
@@ -496,7 +536,8 @@ GlRenderer::LitProgram& GlRenderer::UseLit(unsigned features) {
     glUniform3fv(p.sunColor, 1, &c.sunColor[0]);
     glUniform3fv(p.sky, 1, &c.sky[0]);
     glUniform3fv(p.ground, 1, &c.ground[0]);
-    glUniform3fv(p.eye, 1, &c.eye[0]);
+    glUniform4fv(p.pixelToRay, 1, &c.pixelToRay[0]);
+    glUniform2fv(p.depthToEye, 1, &c.depthToEye[0]);
     glUniform3fv(p.fogColor, 1, &c.fogColor[0]);
     glUniform2fv(p.fogRange, 1, &c.fogRange[0]);
     glUniform1i(p.mainTex, 0);

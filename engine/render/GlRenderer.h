@@ -83,15 +83,17 @@ class GlRenderer {
   struct LitProgram {
     unsigned id = 0;
     int viewProjection = -1, lightViewProjection = -1, color = -1, texST = -1, emission = -1, mainTex = -1, shadowMap = -1;
-    int sunDirection = -1, sunColor = -1, sky = -1, ground = -1, eye = -1, fogColor = -1, fogRange = -1;
+    int sunDirection = -1, sunColor = -1, sky = -1, ground = -1, pixelToRay = -1, depthToEye = -1, fogColor = -1, fogRange = -1;
     int pointCount = -1, pointPosition = -1, pointColor = -1, dissolve = -1, edgeColor = -1, edgeWidth = -1;
     uint64_t cameraStamp = 0;  // which camera's uniforms it holds
   };
   // The uniforms every lit program shares while one camera draws.
   struct CameraUniforms {
     Mat4 viewProjection{1.0f}, lightViewProjection{1.0f};
-    Vec3 sunDirection{0.0f, -1.0f, 0.0f}, sunColor{0.7f}, sky{0.0f}, ground{0.0f}, eye{0.0f}, fogColor{0.0f};
+    Vec3 sunDirection{0.0f, -1.0f, 0.0f}, sunColor{0.7f}, sky{0.0f}, ground{0.0f}, fogColor{0.0f};
     Vec2 fogRange{0.0f};
+    Vec4 pixelToRay{0.0f};
+    Vec2 depthToEye{0.0f, 1.0f};
     bool shadows = false, fog = false;
     std::vector<Vec4> pointPositions;  // position, range
     std::vector<Vec3> pointColors;     // colour times intensity
@@ -107,7 +109,9 @@ class GlRenderer {
   void DrawLines(const Mat4& viewProjection);
   Sun SetLights(Scene& scene, const Sky* sky);
   void DrawSky(const Sky& sky, const Mat4& viewProjection, const Vec3& eye);
-  void SetFog(const Sky* sky, const Vec3& eye);
+  // Whether any pixel of the view shows the sky above its ground colour.
+  static bool SkyShows(const Mat4& inverseViewProjection, const Vec3& eye);
+  void SetFog(const Sky* sky);
   LitProgram& UseLit(unsigned features);
   void ApplyMaterial(const LitProgram& program, const Material& material);
   void ApplyPointLights(const LitProgram& program, uint32_t lights);

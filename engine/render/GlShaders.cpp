@@ -7,7 +7,9 @@ namespace engine::shaders {
 // both sides of every branch, so what a batch does not use is left out.
 // Whatever is the same across a triangle is worked out per vertex: the
 // models are flat-shaded, so ambient and sunlight are exact there, and the
-// shadow-map position and the world position are linear in the triangle.
+// shadow-map position is linear in the triangle. Every value passed on is
+// interpolated for every pixel, so the colour comes premultiplied by the
+// light, and fog finds the eye's distance from the pixel's own depth.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -16,10 +18,7 @@ layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec4 uColor;
-out vec4 vColor;
-#if defined(FOG) || defined(POINT_LIGHTS)
-out vec3 vWorld;
-#endif
+out vec4 vShade;  // the surface colour under the light that reaches it everywhere
 #ifdef TEXTURED
 uniform vec4 uTexST;  // scale xy, offset zw
 out vec2 vUv;
@@ -32,22 +31,21 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
-out vec3 vAmbient;
-out vec3 vSun;
-#endif
-#ifdef POINT_LIGHTS
-out vec3 vNormal;
 #endif
 #ifdef SHADOWS
 uniform mat4 uLightViewProjection;
 out vec3 vShadow;
+out vec3 vSunShade;  // the surface colour under the part of the sun a shadow takes
+#endif
+#ifdef POINT_LIGHTS
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vBase;
 #endif
 void main() {
-  vColor = uColor * aColor;
+  vec4 base = uColor * aColor;
   vec4 world = aModel * vec4(aPosition, 1.0);
-#if defined(FOG) || defined(POINT_LIGHTS)
-  vWorld = world.xyz;
-#endif
+  vShade = base;
 #ifdef TEXTURED
   vUv = aUv * uTexST.xy + uTexST.zw;
 #endif
@@ -56,15 +54,22 @@ void main() {
 #endif
 #ifdef LIT
   vec3 n = normalize(mat3(aModel) * aNormal);
-  vAmbient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-  vSun = uSunColor * max(dot(n, -uSunDirection), 0.0);
-#endif
-#ifdef POINT_LIGHTS
-  vNormal = n;
-#endif
+  vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+  vec3 sun = uSunColor * max(dot(n, -uSunDirection), 0.0);
 #ifdef SHADOWS
+  // Shade keeps part of the sun, so shadows stay soft on the bright ground.
+  vShade.rgb = base.rgb * (ambient + 0.45 * sun);
+  vSunShade = base.rgb * 0.55 * sun;
   vec4 s = uLightViewProjection * world;
   vShadow = s.xyz / s.w * 0.5 + 0.5;
+#else
+  vShade.rgb = base.rgb * (ambient + sun);
+#endif
+#endif
+#ifdef POINT_LIGHTS
+  vWorld = world.xyz;
+  vNormal = n;
+  vBase = base.rgb;
 #endif
   gl_Position = uViewProjection * world;
 }
@@ -74,10 +79,7 @@ void main() {
 // ambient; the dissolve eats the surface along object-space noise and lights
 // a rim just ahead of the cut.
 const char* const kLitFragment = R"(
-in vec4 vColor;
-#if defined(FOG) || defined(POINT_LIGHTS)
-in vec3 vWorld;
-#endif
+in vec4 vShade;
 uniform vec3 uEmission;
 out vec4 fragColor;
 
@@ -86,13 +88,9 @@ in vec2 vUv;
 uniform sampler2D uMainTex;
 #endif
 
-#ifdef LIT
-in vec3 vAmbient;
-in vec3 vSun;
-#endif
-
 #ifdef SHADOWS
 in vec3 vShadow;
+in vec3 vSunShade;
 uniform sampler2DShadow uShadowMap;
 // How much sun reaches this point: one filtered tap, which compares the four
 // nearest texels of the map. Outside the map the border counts as lit.
@@ -100,16 +98,26 @@ float Sunlit() { return texture(uShadowMap, vShadow); }
 #endif
 
 #ifdef POINT_LIGHTS
+in vec3 vWorld;
 in vec3 vNormal;
+in vec3 vBase;
 uniform int uPointCount;
 uniform vec4 uPointPosition[8];  // xyz, range
 uniform vec3 uPointColor[8];     // colour times intensity
 #endif
 
 #ifdef FOG
-uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;  // start, end
+// From the pixel to its eye-space ray (xy at unit depth) and from window
+// depth to eye depth for a flat projection (0, 1 for perspective, whose
+// depth is 1 / gl_FragCoord.w).
+uniform vec4 uPixelToRay;
+uniform vec2 uDepthToEye;
+float EyeDistance() {
+  vec3 ray = vec3(gl_FragCoord.xy * uPixelToRay.xy + uPixelToRay.zw, gl_FragCoord.z * uDepthToEye.x + uDepthToEye.y);
+  return length(ray) / gl_FragCoord.w;
+}
 #endif
 
 #ifdef DISSOLVE
@@ -134,42 +142,35 @@ float noise(vec3 x) {
 #endif
 
 void main() {
-  vec4 base = vColor;
-#ifdef TEXTURED
-  base *= texture(uMainTex, vUv);
+  vec4 shade = vShade;
+#ifdef SHADOWS
+  shade.rgb += vSunShade * Sunlit();
 #endif
-  vec3 color = uEmission;
+#ifdef POINT_LIGHTS
+  vec3 normal = normalize(vNormal);
+  vec3 points = vec3(0.0);
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 toLight = uPointPosition[i].xyz - vWorld;
+    float d = length(toLight);
+    float fall = clamp(1.0 - d / max(uPointPosition[i].w, 0.001), 0.0, 1.0);
+    points += uPointColor[i] * fall * fall * max(dot(normal, toLight / max(d, 0.0001)), 0.0);
+  }
+  shade.rgb += vBase * points;
+#endif
+#ifdef TEXTURED
+  shade *= texture(uMainTex, vUv);
+#endif
+  vec3 color = shade.rgb + uEmission;
 #ifdef DISSOLVE
   float n = noise(vLocal * 5.0) * 0.65 + noise(vLocal * 13.0) * 0.35;
   float cut = uDissolve * 2.0;  // 0.5 eats the whole surface
   if (n < cut) discard;
   color += uEdgeColor * (1.0 - smoothstep(0.0, uEdgeWidth, n - cut)) * 3.0;
 #endif
-#ifdef LIT
-  vec3 light = vAmbient;
-#ifdef SHADOWS
-  // Shade keeps part of the sun, so shadows stay soft on the bright ground.
-  light += vSun * mix(0.45, 1.0, Sunlit());
-#else
-  light += vSun;
-#endif
-#ifdef POINT_LIGHTS
-  vec3 normal = normalize(vNormal);
-  for (int i = 0; i < uPointCount; ++i) {
-    vec3 toLight = uPointPosition[i].xyz - vWorld;
-    float d = length(toLight);
-    float fall = clamp(1.0 - d / max(uPointPosition[i].w, 0.001), 0.0, 1.0);
-    light += uPointColor[i] * fall * fall * max(dot(normal, toLight / max(d, 0.0001)), 0.0);
-  }
-#endif
-  color += base.rgb * light;
-#else
-  color += base.rgb;
-#endif
 #ifdef FOG
-  color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uEye)));
+  color = mix(color, uFogColor, smoothstep(uFogRange.x, uFogRange.y, EyeDistance()));
 #endif
-  fragColor = vec4(color, base.a);
+  fragColor = vec4(color, shade.a);
 }
 )";
 
