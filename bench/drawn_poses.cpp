@@ -56,10 +56,12 @@ void BM_DrawListOfWalkers(benchmark::State& state) {
   scene.Frame(0.02f);
   scene.Frame(0.01f);  // half a step left over: every robot is drawn in between
   engine::MeshDrawList list;
-  list.Build(scene, kView, nullptr);
+  engine::MeshDrawList::View view;
+  view.viewProjection = kView;
+  list.Build(scene, view);
   const uint64_t before = bench::allocations.load();
   for (auto _ : state) {
-    list.Build(scene, kView, nullptr);
+    list.Build(scene, view);
     benchmark::DoNotOptimize(list.batches().size());
   }
   state.counters["allocs_per_build"] =

@@ -195,8 +195,10 @@ TEST(MeshDrawList, APartOfAMovingBodyIsDrawnBetweenTheBodysLastTwoSteps) {
   scene.Frame(0.02f);
   scene.Frame(0.02f);  // the cart at x = 0.2
   scene.Frame(0.01f);  // half a step left over
+  MeshDrawList::View view = Seen();
+  view.lightViewProjection = nullptr;
   MeshDrawList list;
-  list.Build(scene, kView, nullptr);
+  list.Build(scene, view);
   ASSERT_EQ(list.batches().size(), 1u);
   const Mat4& model = list.batches().begin()->second.models.at(0);
   EXPECT_NEAR(model[3].x, 0.15f, 1e-5f);
