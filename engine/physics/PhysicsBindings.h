@@ -22,12 +22,23 @@ struct BodyBinding;
 // in place, so the body keeps its place in the world and its contacts.
 struct BodyCompound final : btCompoundShape {
   BodyCompound() : btCompoundShape(false) {}
+  const btVector3& localAabbMin() const { return m_localAabbMin; }
+  const btVector3& localAabbMax() const { return m_localAabbMax; }
   void ReplaceChildShape(int index, btCollisionShape* shape, const btTransform& pose) {
     m_children[index].m_childShape = shape;
     m_children[index].m_childMargin = shape->getMargin();
     ++m_updateRevision;  // contact caches built on the old child start over
     updateChildTransform(index, pose, true);
   }
+};
+
+// What an object's bounds were last made from: a static or kinematic object
+// whose pose and shape still match keeps them.
+struct BoundsKey {
+  btTransform pose = btTransform::getIdentity();
+  const btCollisionShape* shape = nullptr;
+  btVector3 localMin{0, 0, 0}, localMax{0, 0, 0};  // of a body's compound
+  bool valid = false;
 };
 
 // Tags in btCollisionObject::getUserIndex(); the user pointer is the binding.
@@ -51,6 +62,7 @@ struct ColliderBinding {
   int layer = 0;
   uint64_t syncedVersion = 0;
   uint64_t syncedLocalVersion = 0;  // of the chain below its body: its place on the body
+  BoundsKey bounds;                  // of its own object
   // A solid's world pose during the trigger tests of the step it was made in.
   btTransform stepPose = btTransform::getIdentity();
   uint64_t stepPoseAt = 0;
@@ -70,6 +82,7 @@ struct BodyBinding {
   bool builtGravity = true;
   bool builtFreeze = true;
   uint64_t syncedVersion = 0;
+  BoundsKey bounds;
   bool placeTriggers = false;  // moved, or a trigger's place on it changed, since they were placed
   bool hasMoveTarget = false;
   Vec3 moveTarget{0.0f};

@@ -113,3 +113,39 @@ TEST_F(VolumeChanges, LayerChangedInTheWorldRefiltersExistingAndNewPairs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kinematic body that stands keeps its bounds between steps; a change of
+// one of its volumes, with the body still, must still reach the triggers.
+struct StillBodyCase {
+  const char* name;
+  void (*change)(engine::GameObject& part);
+};
+
+class StillBodyChange : public test::PhysicsTest, public ::testing::WithParamInterface<StillBodyCase> {};
+
+TEST_P(StillBodyChange, ReachesATriggerAtOnce) {
+  engine::GameObject* unit = Object("unit", Vec3(0, 0, 0));
+  auto* body = unit->AddComponent<engine::Rigidbody>();
+  body->isKinematic = true;
+  body->useGravity = false;
+  engine::GameObject* part = scene.CreateObject("part", &unit->transform());
+  part->AddComponent<engine::BoxCollider>()->size = Vec3(1.0f);
+  auto* zone = Box("zone", Vec3(3, 0, 0), Vec3(1.0f), true);
+  auto* log = zone->gameObject().AddComponent<test::TriggerLog>();
+  Steps(10);
+  ASSERT_TRUE(log->events.empty());
+  GetParam().change(*part);
+  Steps(1);
+  EXPECT_EQ(log->Count("Enter"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StillBodyChange,
+    ::testing::Values(
+        StillBodyCase{"MovedOnTheBody", [](engine::GameObject& p) { p.transform().SetLocalPosition(Vec3(3, 0, 0)); }},
+        StillBodyCase{"Grown", [](engine::GameObject& p) { p.GetComponent<engine::BoxCollider>()->size = Vec3(6.0f); }}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+}  // namespace
