@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <ranges>
+#include <type_traits>
 
 #include "engine/anim/Animator.h"
 #include "engine/input/InputEvent.h"
@@ -40,7 +40,7 @@ float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(engine::Ve
 // The nearest of candidates (by flat distance from `from`), if any.
 template <class Range, class Accept>
 auto* Nearest(Range&& candidates, const Vec3& from, Accept accept) {
-  std::ranges::range_value_t<Range> best = nullptr;
+  std::remove_cvref_t<decltype(*candidates.begin())> best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
   for (auto* c : candidates) {
     if (!accept(*c)) continue;
