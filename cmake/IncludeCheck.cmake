@@ -3,7 +3,8 @@
 #    module itself or one it declares in DEPS (declared, not merely reachable);
 #  - every declared module has its folder, and every folder under a module
 #    root is a declared module;
-#  - game modules include no SDL, GL, Bullet or Detour/Recast header;
+#  - game modules include no SDL, GL, Bullet or Detour/Recast header, and
+#    not the full <nlohmann/json.hpp> (only the engine's codecs and loader do);
 #  - the declared graph has no cycle (an edge appended to BOTFORGE_DEPS by
 #    hand, past CMake's own target check, included).
 # Every problem is printed; any problem fails the build.
@@ -59,6 +60,8 @@ foreach(m IN LISTS BOTFORGE_MODULES)
         elseif(NOT owner_${folder} STREQUAL m AND NOT owner_${folder} IN_LIST ${m}_DEPS)
           problem("${frel}: ${m} includes ${header} from ${owner_${folder}}, which ${m} does not declare (add it to DEPS in ${${m}_DECLARED_IN}, or include something it declares)")
         endif()
+      elseif(mrel MATCHES "^game/" AND line MATCHES "include[ \t]*[<\"]nlohmann/json\\.hpp[\">]")
+        problem("${frel}: game code includes <nlohmann/json.hpp>; include <nlohmann/json_fwd.hpp> and read or write values through engine/reflect/JsonView.h")
       elseif(mrel MATCHES "^game/" AND line MATCHES "include[ \t]*<([^>]+)>")
         set(system_header ${CMAKE_MATCH_1})
         if(system_header MATCHES "${platform_headers}")

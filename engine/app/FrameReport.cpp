@@ -4,7 +4,18 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
+
+struct FrameReport::Recorded {
+  nlohmann::json frames = nlohmann::json::array();
+  nlohmann::json meshes = nlohmann::json::object();
+  nlohmann::json ui = nlohmann::json::array();
+};
+
+FrameReport::FrameReport() : recorded_(std::make_unique<Recorded>()) {}
+FrameReport::~FrameReport() = default;
 
 void FrameReport::Capture(int width, int height, const RenderStats& stats) {
   pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -19,7 +30,7 @@ void FrameReport::Capture(int width, int height, const RenderStats& stats) {
     ++sampled;
     if (p[0] + p[1] + p[2] > 24) ++lit;
   }
-  frames_.push_back({{"drawCalls", stats.drawCalls},
+  recorded_->frames.push_back({{"drawCalls", stats.drawCalls},
                      {"instances", stats.instances},
                      {"triangles", stats.triangles},
                      {"lit", sampled ? static_cast<double>(lit) / static_cast<double>(sampled) : 0.0},
@@ -27,11 +38,12 @@ void FrameReport::Capture(int width, int height, const RenderStats& stats) {
 }
 
 void FrameReport::SetLastFrame(const RenderStats& stats, const std::vector<UiRenderer::DrawnElement>& ui) {
-  meshes_ = nlohmann::json::object();
-  for (auto& [name, count] : stats.meshInstances) meshes_[name] = count;
-  ui_ = nlohmann::json::array();
+  nlohmann::json& meshes = recorded_->meshes;
+  meshes = nlohmann::json::object();
+  for (auto& [name, count] : stats.meshInstances) meshes[name] = count;
+  recorded_->ui = nlohmann::json::array();
   for (auto& e : ui)
-    ui_.push_back({{"object", e.object},
+    recorded_->ui.push_back({{"object", e.object},
                    {"text", e.text},
                    {"rect", {e.rect.x, e.rect.y, e.rect.z, e.rect.w}},
                    {"worldSpace", e.worldSpace},
@@ -39,14 +51,14 @@ void FrameReport::SetLastFrame(const RenderStats& stats, const std::vector<UiRen
 }
 
 bool FrameReport::Write(const std::filesystem::path& file, const std::string& glRenderer, int width, int height) const {
-  const auto count = static_cast<double>(frames_.size());
+  const auto count = static_cast<double>(recorded_->frames.size());
   nlohmann::json out{{"renderer", glRenderer},
                      {"size", {width, height}},
                      {"drawSeconds", drawSeconds_},
                      {"fps", drawSeconds_ > 0.0 ? count / drawSeconds_ : 0.0},
-                     {"frames", frames_},
-                     {"meshes", meshes_},
-                     {"ui", ui_}};
+                     {"frames", recorded_->frames},
+                     {"meshes", recorded_->meshes},
+                     {"ui", recorded_->ui}};
   std::ofstream f(file);
   f << out.dump(1) << '\n';
   return static_cast<bool>(f);

@@ -6,10 +6,11 @@
 // reading the pictures back.
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/render/RenderStats.h"
 #include "engine/ui/UiRenderer.h"
@@ -18,6 +19,8 @@ namespace engine {
 
 class FrameReport {
  public:
+  FrameReport();
+  ~FrameReport();
   // Reads the current framebuffer back and records the frame.
   void Capture(int width, int height, const RenderStats& stats);
   void SetLastFrame(const RenderStats& stats, const std::vector<UiRenderer::DrawnElement>& ui);
@@ -25,9 +28,9 @@ class FrameReport {
   bool Write(const std::filesystem::path& file, const std::string& glRenderer, int width, int height) const;
 
  private:
-  nlohmann::json frames_ = nlohmann::json::array();
-  nlohmann::json meshes_ = nlohmann::json::object();
-  nlohmann::json ui_ = nlohmann::json::array();
+  // Kept as JSON from the start; held apart so the header needs only json_fwd.
+  struct Recorded;
+  std::unique_ptr<Recorded> recorded_;
   double drawSeconds_ = 0.0;
   std::vector<unsigned char> pixels_;
 };

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/app/FieldEditor.h"
 #include "engine/reflect/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
@@ -17,62 +16,8 @@ namespace engine {
 
 namespace {
 
-// Fields are shown through the registry's codecs; references print by name
-// and are not edited here.
-class InspectorContext : public ReferenceContext {
- public:
-  GameObject* ResolveObject(const Json&) override { throw FieldError("references are not edited in the inspector"); }
-};
-
 void Vec3Row(const char* label, Vec3 value, void (*apply)(Transform&, const Vec3&), Transform& t) {
   if (ImGui::DragFloat3(label, &value.x, 0.05f)) apply(t, value);
-}
-
-bool EditScalar(const std::string& label, Json& value) {
-  if (value.is_boolean()) {
-    bool b = value.get<bool>();
-    if (ImGui::Checkbox(label.c_str(), &b)) {
-      value = b;
-      return true;
-    }
-    return false;
-  }
-  if (value.is_number_integer()) {
-    int i = value.get<int>();
-    if (ImGui::DragInt(label.c_str(), &i)) {
-      value = i;
-      return true;
-    }
-    return false;
-  }
-  if (value.is_number_float()) {
-    float f = value.get<float>();
-    if (ImGui::DragFloat(label.c_str(), &f, 0.01f)) {
-      value = f;
-      return true;
-    }
-    return false;
-  }
-  if (value.is_array() && value.size() >= 2 && value.size() <= 4) {
-    float v[4] = {0, 0, 0, 0};
-    for (size_t i = 0; i < value.size(); ++i) {
-      if (!value[i].is_number()) {
-        ImGui::Text("%s: %s", label.c_str(), value.dump().c_str());
-        return false;
-      }
-      v[i] = value[i].get<float>();
-    }
-    bool changed = value.size() == 2   ? ImGui::DragFloat2(label.c_str(), v, 0.01f)
-                   : value.size() == 3 ? ImGui::DragFloat3(label.c_str(), v, 0.01f)
-                                       : ImGui::DragFloat4(label.c_str(), v, 0.01f);
-    if (changed)
-      for (size_t i = 0; i < value.size(); ++i) value[i] = v[i];
-    return changed;
-  }
-  std::string text = value.is_string() ? value.get<std::string>() : value.dump();
-  if (text.size() > 120) text = text.substr(0, 117) + "...";
-  ImGui::TextWrapped("%s: %s", label.c_str(), text.c_str());
-  return false;
 }
 
 }  // namespace
@@ -164,7 +109,6 @@ void Inspector::DrawSelection() {
   Vec3Row("rotation", t.localEulerAngles(), [](Transform& x, const Vec3& v) { x.SetLocalEulerAngles(v); }, t);
   Vec3Row("scale", t.localScale(), [](Transform& x, const Vec3& v) { x.SetLocalScale(v); }, t);
 
-  InspectorContext context;
   int index = 0;
   for (auto& owned : o->components()) {
     Component& c = *owned;
@@ -174,18 +118,7 @@ void Inspector::DrawSelection() {
     if (ImGui::CollapsingHeader(title.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
       bool enabled = c.enabled();
       if (ImGui::Checkbox("enabled", &enabled)) c.SetEnabled(enabled);
-      if (type)
-        for (const FieldInfo& field : type->fields) {
-          Json value;
-          field.write(c, value, context);
-          if (EditScalar(field.name, value)) {
-            try {
-              field.read(c, value, context);
-            } catch (const FieldError&) {
-              // An edit the field refuses is dropped.
-            }
-          }
-        }
+      if (type) FieldEditor::Draw(c, *type);
     }
     ImGui::PopID();
   }

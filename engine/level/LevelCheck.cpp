@@ -27,8 +27,8 @@ void Overlay(std::vector<CheckedComponent>& on, const std::vector<const Componen
     for (auto& existing : on)
       if (existing.type == c->type) same = &existing;
     if (!same) {
-      on.push_back({c->type, {}, Json::object(), {}, {}});
-      same = &on.back();
+      same = &on.emplace_back();
+      same->type = c->type;
     }
     if (c->fields) same->layers.push_back(c->fields);
   }
@@ -105,11 +105,14 @@ class Flattener {
 
 }  // namespace
 
-void CheckedComponent::Fill() const {
-  if (filled) return;
-  filled = true;
-  for (const Json* layer : layers)
-    for (auto it = layer->begin(); it != layer->end(); ++it) fields[it.key()] = it.value();
+JsonView CheckedComponent::fields() const {
+  if (!filled_) {
+    auto laid = std::make_shared<Json>(Json::object());
+    for (const Json* layer : layers)
+      for (auto it = layer->begin(); it != layer->end(); ++it) (*laid)[it.key()] = it.value();
+    filled_ = std::move(laid);
+  }
+  return *filled_;
 }
 
 std::string ObjectLabel(const LevelDocument& doc, size_t index) {
@@ -126,10 +129,7 @@ LevelCheckContext::LevelCheckContext(const LevelDocument& level) : level_(level)
 std::vector<const CheckedComponent*> LevelCheckContext::Components(std::string_view typeName) const {
   std::vector<const CheckedComponent*> found;
   for (const CheckedComponent& c : components_)
-    if (c.type && c.type->name == typeName) {
-      c.Fill();
-      found.push_back(&c);
-    }
+    if (c.type && c.type->name == typeName) found.push_back(&c);
   return found;
 }
 
@@ -175,7 +175,6 @@ std::vector<LevelCheckContext::Finding> LevelChecks::Run(const LevelDocument& le
   const std::vector<CheckedComponent>& all = context.all();
   for (size_t i = 0; i < all.size(); ++i) {
     auto [from, to] = Registered().equal_range(all[i].type->name);
-    if (from != to) all[i].Fill();
     for (auto it = from; it != to; ++it) it->second(all[i], context);
   }
   return context.findings();

@@ -11,29 +11,35 @@
 // refuse the level like any other problem; warnings are printed by --check
 // and load nothing less.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/level/JsonLines.h"
-#include "engine/level/LevelDocument.h"
 #include "engine/assets/LevelProblem.h"
+#include "engine/level/JsonLines.h"
+#include "engine/reflect/ComponentRegistry.h"
+#include "engine/reflect/JsonView.h"
 
 namespace engine {
+
+class LevelDocument;
 
 struct CheckedComponent {
   const ComponentType* type = nullptr;
   std::string object;  // as problems name it: "buildingNear", "buildingNear/guardL"
-  // The field values in effect; filled when a check is handed the component.
-  mutable Json fields = Json::object();
   JsonPath path;  // where the level authors the object, for the line
 
   // The authored "fields" objects in the order they apply (the template's
   // first, then what placing files change); most components are never
   // looked at, so their values are not copied.
   std::vector<const Json*> layers;
-  mutable bool filled = false;
-  void Fill() const;
+  // The field values in effect, an object laid together from the layers the
+  // first time they are asked for.
+  JsonView fields() const;
+
+ private:
+  mutable std::shared_ptr<const Json> filled_;
 };
 
 class LevelCheckContext {
@@ -56,7 +62,7 @@ class LevelCheckContext {
     bool warning = false;
   };
   const std::vector<Finding>& findings() const { return findings_; }
-  // Every component; Fill() one before reading its fields.
+  // Every component.
   const std::vector<CheckedComponent>& all() const { return components_; }
 
  private:

@@ -163,7 +163,7 @@ uint64_t Bits(float f) {
 uint64_t HashText(const std::string& s) { return std::hash<std::string>{}(s); }
 }  // namespace
 
-Json Material::StateJson() const {
+void Material::WriteState(Json& state) const {
   auto vec = [](const auto& v) {
     Json out = Json::array();
     for (int i = 0; i < v.length(); ++i) out.push_back(v[i]);
@@ -173,7 +173,7 @@ Json Material::StateJson() const {
            {"mainTextureScale", vec(mainTextureScale_)}, {"colors", Json::object()}, {"floats", Json::object()}};
   for (auto& [key, colour] : colors_) out["colors"][key] = vec(colour);
   for (auto& [key, value] : floats_) out["floats"][key] = value;
-  return out;
+  state = std::move(out);
 }
 
 uint64_t Material::contentHash() const {

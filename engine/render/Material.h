@@ -72,8 +72,8 @@ class Material {
   // have not diverged, such as the parts of two healthy robots).
   uint64_t contentHash() const;
   // What the material looks like now, for dumps: shader, colours, floats
-  // (dissolve among them), texture offset and scale.
-  nlohmann::json StateJson() const;
+  // (dissolve among them), texture offset and scale, written into out.
+  void WriteState(nlohmann::json& out) const;
 
   // The shared material content/materials/<name>.json (cached), or a clear
   // error: nullptr with the reason in error.

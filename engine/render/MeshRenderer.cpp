@@ -1,8 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/reflect/ComponentRegistry.h"
+#include "engine/reflect/JsonView.h"
 
 namespace engine {
 
@@ -17,9 +16,11 @@ void MeshRenderer::MakeOwnCopies() {
 
 void MeshRenderer::DumpState(nlohmann::json& state) const {
   if (!ownCopies_) return;
-  nlohmann::json list = nlohmann::json::array();
-  for (const MaterialPtr& m : own_) list.push_back(m ? m->StateJson() : nlohmann::json(nullptr));
-  state["materials"] = std::move(list);
+  JsonOut list = JsonOut(state)["materials"].MakeArray();
+  for (const MaterialPtr& m : own_) {
+    JsonOut entry = list.Append();
+    if (m) m->WriteState(entry.json());
+  }
 }
 
 Material& MeshRenderer::material() {

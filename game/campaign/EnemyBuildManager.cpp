@@ -157,16 +157,17 @@ struct EnemyBuildManagerFields {
 // A reinforcing building takes its defenders from pool 0, so the level's
 // pool manager must hold a defender template there, and they need a place.
 static void CheckReinforcements(const engine::CheckedComponent& building, engine::LevelCheckContext& level) {
-  if (!building.fields.value("reinforce", false)) return;
-  if (building.fields.value("spawnPoint", engine::Json()).is_null())
+  const engine::JsonView fields = building.fields();
+  if (!fields["reinforce"].Bool(false)) return;
+  if (fields["spawnPoint"].IsNull())
     level.Error(building, "spawnPoint", "a reinforcing building needs a spawn point for its new defenders");
-  if (building.fields.value("spawnInterval", 0) <= 0)
+  if (fields["spawnInterval"].Number(0) <= 0)
     level.Error(building, "spawnInterval", "a reinforcing building needs a spawn interval of at least 1 second");
   static const engine::ComponentQuery defender = engine::QueryFor<EnemyAIManager>();
   for (const engine::CheckedComponent* pools : level.Components("GyroPoolManager")) {
-    const engine::Json& list = pools->fields.value("objectPools", engine::Json::array());
+    const engine::JsonView list = pools->fields()["objectPools"];
     if (list.empty()) continue;
-    const engine::LevelDocument* tmpl = level.Template(list[0].value("objectPrefab", engine::Json()));
+    const engine::LevelDocument* tmpl = level.Template(list[0]["objectPrefab"].json());
     if (tmpl && level.TemplateHas(*tmpl, defender)) return;
   }
   level.Error(building, "reinforce",

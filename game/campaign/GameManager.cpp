@@ -12,10 +12,10 @@ BOTFORGE_REGISTER_COMPONENT(GameManager, engine::Field("day", &GameManager::day)
 // The wave interval divides by a power of the day: day 0 makes it endless and
 // a negative day leaves it no number at all. The level still plays.
 static void CheckDay(const engine::CheckedComponent& manager, engine::LevelCheckContext& level) {
-  const engine::Json& day = manager.fields.value("day", engine::Json(0));
-  if (!day.is_number_integer() || day.get<long long>() > 0) return;
+  const std::optional<long long> day = manager.fields()["day"].Integer(0);
+  if (!day || *day > 0) return;
   level.Warning(manager, "day",
-                day.get<long long>() == 0 ? "day 0 makes the wave interval endless: the wave timer never ends"
+                *day == 0 ? "day 0 makes the wave interval endless: the wave timer never ends"
                                           : "a negative day gives the wave interval no value: the wave timer never ends");
 }
 BOTFORGE_REGISTER_LEVEL_CHECK(GameManager, CheckDay);

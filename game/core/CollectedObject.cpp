@@ -1,14 +1,17 @@
 #include "game/core/CollectedObject.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/reflect/JsonView.h"
 
 void DumpRecords(const std::vector<CollectedObjectPtr>& records, nlohmann::json& state, const char* key) {
-  nlohmann::json out = nlohmann::json::array();
+  engine::JsonOut out = engine::JsonOut(state)[key].MakeArray();
   for (const CollectedObjectPtr& r : records) {
     if (!r) continue;
+    engine::JsonOut record = out.Append();
     const engine::GameObject* object = r->collectedObject.Get();
-    out.push_back({{"object", object ? nlohmann::json(object->IdInScene()) : nlohmann::json(nullptr)},
-                   {"type", engine::EnumNames<ObjectType>::Names()[static_cast<size_t>(r->objectType)]}});
+    if (object)
+      record["object"].SetString(object->IdInScene());
+    else
+      record["object"].SetNull();
+    record["type"].SetString(engine::EnumNames<ObjectType>::Names()[static_cast<size_t>(r->objectType)]);
   }
-  state[key] = std::move(out);
 }

@@ -329,22 +329,22 @@ namespace {
 // A pool cannot hold fewer than no objects, and a spawner that places one
 // object at one point per step needs a point to place it at.
 void CheckPool(const engine::CheckedComponent& manager, engine::LevelCheckContext& level, size_t id,
-               const engine::Json& pool) {
+               engine::JsonView pool) {
   const std::string at = "[" + std::to_string(id) + "]: ";
-  const engine::Json& size = pool.value("poolSize", engine::Json(0));
-  if (size.is_number_integer() && size.get<long long>() < 0)
-    level.Error(manager, "objectPools", at + "poolSize: a pool cannot have a negative size (" + size.dump() + ")");
-  const engine::Json& spawner = pool.value("autoSpawner", engine::Json::object());
-  const bool spawns = spawner.value("autoSpawn", false);
-  const bool single = spawner.value("spawnMethod", std::string("Single")) == "Single";
-  const bool noPoints = spawner.value("SpawnPoints", engine::Json::array()).empty();
+  const engine::JsonView size = pool["poolSize"];
+  if (const std::optional<long long> n = size.Integer(0); n && *n < 0)
+    level.Error(manager, "objectPools", at + "poolSize: a pool cannot have a negative size (" + size.Dump() + ")");
+  const engine::JsonView spawner = pool["autoSpawner"];
+  const bool spawns = spawner["autoSpawn"].Bool(false);
+  const bool single = spawner["spawnMethod"].String("Single") == "Single";
+  const bool noPoints = spawner["SpawnPoints"].empty();
   if (spawns && single && noPoints)
     level.Error(manager, "objectPools",
                 at + "autoSpawner: SpawnPoints: a Single spawner needs at least one spawn point to place objects at");
 }
 
 void CheckPools(const engine::CheckedComponent& manager, engine::LevelCheckContext& level) {
-  const engine::Json& pools = manager.fields.value("objectPools", engine::Json::array());
+  const engine::JsonView pools = manager.fields()["objectPools"];
   for (size_t id = 0; id < pools.size(); ++id) CheckPool(manager, level, id, pools[id]);
 }
 

@@ -50,23 +50,23 @@ BOTFORGE_REGISTER_COMPONENT(
 // The counters, the bar and the robot's recipe all assume two inputs that
 // each fly along three points and need at least one unit per body part.
 static void CheckInputs(const engine::CheckedComponent& machine, engine::LevelCheckContext& level) {
-  const engine::Json& inputs = machine.fields.value("inputResource", engine::Json::array());
-  if (!inputs.is_array() || inputs.size() != 2) {
+  const engine::JsonView inputs = machine.fields()["inputResource"];
+  if (!inputs.IsArray() || inputs.size() != 2) {
     level.Error(machine, "inputResource",
-                "the machine needs exactly two inputs, found " + std::to_string(inputs.is_array() ? inputs.size() : 0));
+                "the machine needs exactly two inputs, found " + std::to_string(inputs.IsArray() ? inputs.size() : 0));
     return;
   }
   for (size_t i = 0; i < inputs.size(); ++i) {
-    const engine::Json& input = inputs[i];
-    if (!input.is_object()) continue;  // the field's own check reports its type
+    const engine::JsonView input = inputs[i];
+    if (!input.IsObject()) continue;  // the field's own check reports its type
     const std::string at = "[" + std::to_string(i) + "]: ";
-    const engine::Json& points = input.value("points", engine::Json::array());
-    const size_t count = points.is_array() ? points.size() : 0;
+    const engine::JsonView points = input["points"];
+    const size_t count = points.IsArray() ? points.size() : 0;
     if (count < InputResource::kWaypoints)
       level.Error(machine, "inputResource",
                   at + "points: an input needs three waypoints, found " + std::to_string(count));
-    const engine::Json& perBody = input.value("resourcePerBody", engine::Json(0));
-    if (!perBody.is_number_integer() || perBody.get<long long>() < 1)
+    const std::optional<long long> perBody = input["resourcePerBody"].Integer(0);
+    if (!perBody || *perBody < 1)
       level.Error(machine, "inputResource", at + "resourcePerBody: must be at least 1");
   }
 }

@@ -19,9 +19,8 @@ BOTFORGE_REGISTER_COMPONENT(CollectArea, engine::Field("_machineManager", &Colle
 // An input stockpile hands its objects only to an assembly machine; without
 // one it keeps everything dropped on it.
 static void CheckFeeding(const engine::CheckedComponent& pile, engine::LevelCheckContext& level) {
-  const bool input = !pile.fields.value("isCollect", false);
-  const engine::Json& machine = pile.fields.value("_mergeMachineController", engine::Json());
-  if (input && machine.is_null())
+  const bool input = !pile.fields()["isCollect"].Bool(false);
+  if (input && pile.fields()["_mergeMachineController"].IsNull())
     level.Warning(pile, "_mergeMachineController",
                   "an input stockpile (isCollect false) without an assembly machine keeps all that is dropped on it");
 }
@@ -137,8 +136,7 @@ void CollectArea::AddObjectstoList(engine::GameObject& object, const engine::Vec
 }
 
 void CollectArea::DumpState(nlohmann::json& state) const {
-  nlohmann::json pile = nlohmann::json::array();
+  engine::JsonOut pile = engine::JsonOut(state)["pile"].MakeArray();
   for (const auto& object : collectableObjects)
-    if (const engine::GameObject* o = object.Get()) pile.push_back(o->IdInScene());
-  state["pile"] = std::move(pile);
+    if (const engine::GameObject* o = object.Get()) pile.Append().SetString(o->IdInScene());
 }

@@ -1,9 +1,10 @@
 # The include check on a tiny project built on cmake/Modules.cmake: a clean
 # graph builds; an undeclared include (quoted or in angle brackets), a
 # declared module with no folder, a folder that is no module, a platform
-# header in game code and a cycle slipped past CMake as a link-only edge each
-# fail the build with a line that names the fault; a folder that appears
-# later is picked up by the next build with no manual configure.
+# header or the full JSON header in game code and a cycle slipped past CMake
+# as a link-only edge each fail the build with a line that names the fault;
+# a folder that appears later is picked up by the next build with no manual
+# configure.
 #
 #   cmake -DMODULES=<cmake/Modules.cmake> -DWORK_DIR=<scratch> -P IncludeCheckTest.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -81,3 +82,10 @@ file(REMOVE_RECURSE ${src}/game/stray)
 
 write_source(game/low/Window.h "#pragma once\n#include <SDL.h>")
 check("a platform header in game code" "game/low/Window.h: game code includes the platform header <SDL.h>")
+file(REMOVE ${src}/game/low/Window.h)
+
+write_source(game/low/Low.cpp "#include <nlohmann/json_fwd.hpp>\nint LowJson() { return 0; }")
+check("the JSON declarations in game code" PASS)
+write_source(game/low/Low.cpp "#include \"nlohmann/json.hpp\"")
+check("the full JSON header in game code"
+      "game/low/Low.cpp: game code includes <nlohmann/json.hpp>")

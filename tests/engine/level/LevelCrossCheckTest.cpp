@@ -20,7 +20,7 @@ std::map<std::string, double> seenSpeeds;
 
 void CheckMover(const engine::CheckedComponent& mover, engine::LevelCheckContext& level) {
   if (!armed) return;
-  const double speed = mover.fields.value("speed", -1.0);
+  const double speed = mover.fields().json().value("speed", -1.0);
   seenSpeeds[mover.object] = speed;
   if (speed == 13) level.Error(mover, "speed", "unlucky");
   if (speed == 12) level.Warning(mover, "speed", "rather fast");
