@@ -32,12 +32,13 @@ struct BodyCompound final : btCompoundShape {
   }
 };
 
-// What an object's bounds were last made from: a static or kinematic object
-// whose pose and shape still match keeps them.
+// What an object's bounds were last made from, and the bounds: a static or
+// kinematic object whose pose and shape still match gives them again.
 struct BoundsKey {
   btTransform pose = btTransform::getIdentity();
   const btCollisionShape* shape = nullptr;
   btVector3 localMin{0, 0, 0}, localMax{0, 0, 0};  // of a body's compound
+  btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
   bool valid = false;
 };
 

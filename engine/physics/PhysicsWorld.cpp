@@ -306,6 +306,8 @@ bool SameBounds(const BoundsKey& k, const btCollisionObject* o) {
 }
 
 void RememberBounds(BoundsKey& k, const btCollisionObject* o) {
+  k.aabbMin = o->getBroadphaseHandle()->m_aabbMin;
+  k.aabbMax = o->getBroadphaseHandle()->m_aabbMax;
   k.pose = o->getWorldTransform();
   k.shape = o->getCollisionShape();
   if (const BodyBinding* b = BodyOf(o)) {
@@ -317,8 +319,10 @@ void RememberBounds(BoundsKey& k, const btCollisionObject* o) {
 
 // No body here uses continuous collision, so Bullet's per-body predictive
 // contact pass (a full extra integration of every body) is skipped. Bounds
-// are remade only for objects that moved or changed shape: a standing army's
-// kinematic bodies and their senses keep theirs.
+// are worked out only for objects that moved or changed shape: a standing
+// army's kinematic bodies and their senses give the broadphase their last
+// ones again (the same calls with the same bounds, so its trees and pair
+// order stay as they would be).
 class DiscreteWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -328,7 +332,10 @@ class DiscreteWorld final : public btDiscreteDynamicsWorld {
       btCollisionObject* o = m_collisionObjects[i];
       if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
       BoundsKey* key = o->isStaticOrKinematicObject() ? BoundsKeyOf(o) : nullptr;
-      if (key && SameBounds(*key, o)) continue;
+      if (key && SameBounds(*key, o)) {
+        m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), key->aabbMin, key->aabbMax, m_dispatcher1);
+        continue;
+      }
       updateSingleAabb(o);
       if (key) RememberBounds(*key, o);
     }
