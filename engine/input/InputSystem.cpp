@@ -28,8 +28,8 @@ void InputSystem::PollInput(Scene& scene) {
   state_.Advance(events_);
   // A snapshot: a joystick may be disabled by another's reading.
   std::erase_if(joysticks_, [](const Ref<VirtualJoystick>& j) { return !j; });
-  auto snapshot = joysticks_;
-  for (auto& ref : snapshot)
+  reading_.assign(joysticks_.begin(), joysticks_.end());
+  for (auto& ref : reading_)
     if (VirtualJoystick* j = ref.Get(); j && j->isActiveAndEnabled()) j->Read(state_, screenSize_);
 }
 

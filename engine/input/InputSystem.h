@@ -53,6 +53,7 @@ class InputSystem : public SceneSystem {
   InputState state_;
   std::vector<InputEvent> events_;
   std::vector<Ref<VirtualJoystick>> joysticks_;
+  std::vector<Ref<VirtualJoystick>> reading_;  // PollInput's snapshot, kept so a frame allocates nothing
   Vec2 screenSize_{720.0f, 1280.0f};
 };
 
