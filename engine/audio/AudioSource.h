@@ -27,6 +27,7 @@ class AudioSource : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  BOTFORGE_RECYCLABLE(AudioSource)
 
  private:
   double startTime_ = 0.0;

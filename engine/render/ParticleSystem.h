@@ -107,6 +107,7 @@ class ParticleSystem : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  BOTFORGE_RECYCLABLE(ParticleSystem)
 
  private:
   void EmitOne();

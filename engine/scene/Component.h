@@ -22,6 +22,7 @@
 // of these six.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -75,10 +76,23 @@ class Component : public Object {
   static constexpr uint8_t kHookTriggerEnter = 8, kHookTriggerStay = 16, kHookTriggerExit = 32;
   uint8_t hooks() const { return hooks_; }
 
+  // A copy of the component's state as it is now, and putting such a copy
+  // back: how a template's copy is reset for reuse (see TemplateRecycler).
+  // Only types declared BOTFORGE_RECYCLABLE have them (null otherwise).
+  virtual std::unique_ptr<Component> CopyState() const { return nullptr; }
+  virtual void RestoreState(const Component& /*copy*/) {}
+
+ protected:
+  // Copies carry the derived state only: a copy belongs to no object, and
+  // assigning one leaves the lifecycle state alone.
+  Component(const Component&) : Object() {}
+  Component& operator=(const Component&) { return *this; }
+
  private:
   friend class GameObject;
   friend class Scene;
   friend class RoutineScheduler;
+  friend class TemplateRecycler;
 
   GameObject* owner_ = nullptr;
   uint64_t serial_ = 0;
@@ -95,3 +109,11 @@ class Component : public Object {
 };
 
 }  // namespace engine
+
+// In the public part of a component whose whole state is plain copyable
+// values (no owned resources, no handles it takes itself before Awake) and
+// whose authored fields name no object of its own template: copies of a
+// template made only of such components can be reset and reused.
+#define BOTFORGE_RECYCLABLE(Type)                                                                       \
+  std::unique_ptr<::engine::Component> CopyState() const override { return std::make_unique<Type>(*this); } \
+  void RestoreState(const ::engine::Component& copy) override { *this = static_cast<const Type&>(copy); }

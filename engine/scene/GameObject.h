@@ -13,6 +13,7 @@
 namespace engine {
 
 class Scene;
+struct RecycledCopy;
 
 class GameObject final : public Object {
  public:
@@ -106,6 +107,7 @@ class GameObject final : public Object {
  private:
   friend class Scene;
   friend class Transform;
+  friend class TemplateRecycler;
 
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -133,6 +135,7 @@ class GameObject final : public Object {
   uint8_t componentHooks_ = 0xff;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  RecycledCopy* recycled_ = nullptr;  // a copy the scene's recycler may reuse
 };
 
 }  // namespace engine

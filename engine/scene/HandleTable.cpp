@@ -44,4 +44,11 @@ Object::Object() {
 
 Object::~Object() { HandleTable::Release(slot_); }
 
+void Object::RenewHandle() {
+  HandleTable::Release(slot_);
+  auto h = HandleTable::Acquire(this);
+  slot_ = h.slot;
+  generation_ = h.generation;
+}
+
 }  // namespace engine

@@ -17,6 +17,11 @@ class Object {
   uint32_t handleGeneration() const { return generation_; }
 
  private:
+  friend class TemplateRecycler;
+  // A kept copy going back on its shelf: every handle to it reads as empty
+  // from then on, as if it had been freed.
+  void RenewHandle();
+
   uint32_t slot_;
   uint32_t generation_;
 };

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/scene/TemplateRecycler.h"
+
 namespace engine {
 
 Scene::Scene() = default;
 
 Scene::~Scene() {
   unloading_ = true;
+  if (recycler_) recycler_->Clear();
   // Components see their hooks while every system still exists.
   while (!objects_.empty()) {
     for (GameObject* root : RootObjects())
@@ -47,6 +50,12 @@ GameObject* Scene::Instantiate(const Template& tmpl, const Vec3& position, const
   return root;
 }
 
+GameObject* Scene::InstantiateRecycled(const TemplatePtr& tmpl, const Vec3& position, const Quat& rotation,
+                                      Transform* parent) {
+  if (!recycler_) recycler_ = std::make_unique<TemplateRecycler>(*this);
+  return recycler_->Instantiate(tmpl, position, rotation, parent);
+}
+
 // Each scene destroys only its own objects: another scene's object would be
 // freed while that scene runs, or never flushed at all.
 static bool RefuseForeign(const Scene& self, const GameObject& object) {
@@ -74,8 +83,17 @@ void Scene::Destroy(Component* component) {
 
 void Scene::EndBatch() {
   if (--batchDepth_ > 0) return;
-  std::vector<Component*> batch;
+  if (endingBatches_.size() <= endingDepth_) endingBatches_.emplace_back();
+  std::vector<Component*>& batch = endingBatches_[endingDepth_];
   batch.swap(batch_);
+  struct Nesting {
+    size_t& depth;
+    std::vector<Component*>& list;
+    ~Nesting() {
+      --depth;
+      list.clear();
+    }
+  } nesting{++endingDepth_, batch};
   for (Component* c : batch) c->inBatch_ = false;
   for (Component* c : batch)
     if (!c->awoken_ && c->owner_->activeInHierarchy()) {
@@ -191,7 +209,7 @@ void Scene::Render() {
 
 void Scene::RunPendingStarts() {
   // Starts may create components; those wait for the next frame.
-  std::vector<Component*> pending;
+  std::vector<Component*>& pending = starting_;
   pending.swap(pendingStarts_);
   for (Component* c : pending) {
     if (c->started_ || c->destroyRequested_) continue;
@@ -199,6 +217,7 @@ void Scene::RunPendingStarts() {
     c->started_ = true;
     c->Start();
   }
+  pending.clear();
 }
 
 void Scene::RunFixedStep() {
@@ -276,6 +295,7 @@ void Scene::DestroyNow(GameObject& root) {
     auto& kids = o->transform_.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
   }
+  if (recycler_) recycler_->Destroying(subtree);
   for (GameObject* o : subtree) {
     firstDestroyedSerial_ = std::min(firstDestroyedSerial_, o->serial_);
     for (auto& c : o->components_) {
@@ -359,8 +379,13 @@ void Scene::CompactLists() {
     Transform* p = o->transform_.parent_;
     if (p && !p->gameObject().destroyRequested_) std::erase(p->children_, &o->transform_);
   }
+  // Copies of recycled templates go back to their shelf instead of being freed.
   objects_.erase(std::remove_if(firstObject, objects_.end(),
-                                [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; }),
+                                [this](std::unique_ptr<GameObject>& o) {
+                                  if (!o->destroyRequested_) return false;
+                                  if (recycler_) recycler_->TakeBack(o);
+                                  return true;
+                                }),
                  objects_.end());
 }
 

@@ -20,6 +20,7 @@
 // physics steps (Clock::interpolationAlpha). Headless runs never render.
 #pragma once
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -35,6 +36,8 @@
 
 namespace engine {
 
+class TemplateRecycler;
+
 class Scene {
  public:
   Scene();
@@ -47,6 +50,13 @@ class Scene {
   GameObject* Instantiate(const Template& tmpl, Transform* parent = nullptr);
   GameObject* Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation,
                           Transform* parent = nullptr);
+  // As Instantiate, but once destroyed the copy is kept and handed out again,
+  // reset, by a later call for the same template (see TemplateRecycler.h):
+  // for effects made and destroyed many times a second.
+  GameObject* InstantiateRecycled(const TemplatePtr& tmpl, const Vec3& position, const Quat& rotation,
+                                  Transform* parent = nullptr);
+  // Null until the first InstantiateRecycled.
+  const TemplateRecycler* recycler() const { return recycler_.get(); }
   // At the end of the current frame, or after a delay in game seconds.
   void Destroy(GameObject* object, float delaySeconds = 0.0f);
   void Destroy(Component* component);
@@ -133,6 +143,7 @@ class Scene {
   friend class GameObject;
   friend class Component;
   friend class Transform;
+  friend class TemplateRecycler;
 
   struct SystemEntry {
     std::type_index type;
@@ -242,7 +253,12 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
   std::vector<Component*> pendingStarts_;
+  std::vector<Component*> starting_;  // RunPendingStarts' list, kept for its room
   std::vector<Component*> batch_;
+  // EndBatch's lists, one per nesting (hooks may close batches of their own),
+  // kept for their room; a deque keeps the outer ones in place as it grows.
+  std::deque<std::vector<Component*>> endingBatches_;
+  size_t endingDepth_ = 0;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
@@ -252,6 +268,7 @@ class Scene {
   std::vector<Ref<Component>> flushingComponents_;
   std::vector<GameObject*> subtree_, subtreeStack_;
   std::vector<SystemEntry> systems_;
+  std::unique_ptr<TemplateRecycler> recycler_;
   int batchDepth_ = 0;
   bool inFrame_ = false;
   bool unloading_ = false;

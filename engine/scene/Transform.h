@@ -69,6 +69,7 @@ class Transform {
 
  private:
   friend class Scene;
+  friend class TemplateRecycler;
   void MarkDirty();
   // The world matrix, brought up to date when a stamp along the chain is
   // newer than it; chainStamp receives the newest stamp.

@@ -107,7 +107,8 @@ engine::Routine AIManager::Fire(float _fireRate, Ref<GameObject> target) {
 void AIManager::Shoot(engine::Transform& aimPoint) {
   if (!bullet || !firePoint) return;
   const Vec3 from = firePoint->transform().position();
-  GameObject* shot = scene().Instantiate(*bullet, from, engine::kIdentityRotation);
+  // Shots are made and destroyed many times a second: their copies are reused.
+  GameObject* shot = scene().InstantiateRecycled(bullet, from, engine::kIdentityRotation);
   auto* projectile = shot ? shot->GetComponent<ParticleCollisionInstance>() : nullptr;
   if (!projectile) return;
   projectile->Setup(engine::Normalized(aimPoint.position() - from), aimPoint);

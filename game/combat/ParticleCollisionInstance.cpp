@@ -32,13 +32,14 @@ void ParticleCollisionInstance::OnParticleCollision(engine::GameObject& other) {
   if (engine::ParticleSystem* effect = part.Get()) effect->GetCollisionEvents(other, collisionEvents);
   for (const engine::ParticleCollisionEvent& hit : collisionEvents)
     for (const TemplateAsset& effectTemplate : EffectsOnCollision)
-      if (effectTemplate) PlaceEffect(*effectTemplate, hit);
+      if (effectTemplate) PlaceEffect(effectTemplate, hit);
   if (DestoyMainEffect) scene().Destroy(&gameObject(), DestroyTimeDelay + 0.5f);
 }
 
-void ParticleCollisionInstance::PlaceEffect(const engine::Template& effect, const engine::ParticleCollisionEvent& hit) {
+void ParticleCollisionInstance::PlaceEffect(const TemplateAsset& effect, const engine::ParticleCollisionEvent& hit) {
+  // Sparks come and go many times a second in a battle: their copies are reused.
   engine::GameObject* instance =
-      scene().Instantiate(effect, hit.intersection + hit.normal * Offset, engine::kIdentityRotation);
+      scene().InstantiateRecycled(effect, hit.intersection + hit.normal * Offset, engine::kIdentityRotation);
   if (!instance) return;
   engine::Transform& t = instance->transform();
   if (!UseWorldSpacePosition) t.SetParent(&transform(), true);

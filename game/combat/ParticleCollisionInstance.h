@@ -33,8 +33,9 @@ class ParticleCollisionInstance : public engine::Component {
   void Start() override;
   void Update() override;
   void OnParticleCollision(engine::GameObject& other) override;
+  BOTFORGE_RECYCLABLE(ParticleCollisionInstance)
 
  private:
   bool hit_ = false;
-  void PlaceEffect(const engine::Template& effect, const engine::ParticleCollisionEvent& hit);
+  void PlaceEffect(const TemplateAsset& effect, const engine::ParticleCollisionEvent& hit);
 };
