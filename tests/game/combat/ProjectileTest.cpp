@@ -92,6 +92,58 @@ TEST_F(ShotWorld, ParticlesHurtWhicheverUnitTheyTouchThroughItsColliders) {
   EXPECT_FLOAT_EQ(enemy->health, 93.0f);
 }
 
+// Shots are reused once destroyed: a reused one must carry nothing over (the
+// hit flag, particles, collision records, the damage set by its shooter).
+TEST_F(ShotWorld, AReusedShotHitsAndMissesAsANewOneDoes) {
+  EnemyAIManager* enemy = Defender({0, 0, 5}, nullptr, "Target");
+  Object("TargetBody", {0, 1, 5}, &enemy->gameObject())->AddComponent<engine::BoxCollider>()->size = Vec3(2, 2, 1);
+  TemplateAsset spark = Effect("Spark");
+  TemplateAsset projectile =
+      std::make_shared<engine::CodeTemplate>("Projectile", [spark](engine::Scene& s, engine::Transform* parent) {
+        GameObject* o = s.CreateObject("Projectile", parent);
+        auto* particles = o->AddComponent<engine::ParticleSystem>();
+        particles->shape = engine::ParticleSystem::Shape::Point;
+        particles->rateOverTime = 0.0f;
+        particles->bursts = {engine::ParticleBurst{0.0f, 3}};
+        particles->startSpeed = 20.0f;
+        particles->duration = 0.1f;
+        particles->startLifetime = 0.5f;
+        particles->collisionEnabled = true;
+        auto* shot = o->AddComponent<ParticleCollisionInstance>();
+        shot->EffectsOnCollision = {spark};
+        shot->DestroyTimeDelay = 0.2f;
+        return o;
+      });
+  auto fire = [&](const Vec3& aimAt) {
+    GameObject* o = scene.InstantiateRecycled(projectile, {0, 1, 0}, engine::kIdentityRotation);
+    auto* shot = o->GetComponent<ParticleCollisionInstance>();
+    shot->Setup(engine::Normalized(aimAt - o->transform().position()), Object("Aim", aimAt)->transform());
+    shot->damage = 7;
+    return o;
+  };
+  GameObject* first = fire({0, 1, 5});
+  Run(0.5f);
+  EXPECT_FLOAT_EQ(enemy->health, 93.0f);
+  const size_t sparksOfAHit = effectsMade.size();
+  EXPECT_EQ(sparksOfAHit, 3u);
+  Run(0.5f);  // gone 0.7 s after its hit
+
+  GameObject* miss = fire({0, 1, -50});
+  EXPECT_EQ(miss, first);  // the same copy, reset
+  Run(0.4f);
+  EXPECT_TRUE(engine::Ref<GameObject>(miss)) << "a miss lives while its particles fly";
+  engine::Ref<GameObject> missed = miss;
+  Run(0.4f);
+  EXPECT_FALSE(missed) << "a miss goes with its particles, as a new shot does";
+  EXPECT_FLOAT_EQ(enemy->health, 93.0f);
+  EXPECT_EQ(effectsMade.size(), sparksOfAHit);
+
+  EXPECT_EQ(fire({0, 1, 5}), first);
+  Run(0.5f);
+  EXPECT_FLOAT_EQ(enemy->health, 86.0f);
+  EXPECT_EQ(effectsMade.size(), sparksOfAHit);  // the sparks were reused too: none built anew
+}
+
 namespace {
 struct FacingCase {
   bool useFirePoint;
