@@ -53,6 +53,7 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   ColliderBinding* binding_ = nullptr;
+  ColliderBinding* kept_ = nullptr;  // its Bullet object, kept by the world while it is off
 };
 
 }  // namespace engine

@@ -372,6 +372,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  for (auto& k : kept_) k->collider->kept_ = nullptr;
   while (!colliders_.empty()) RemoveCollider(*colliders_.back()->collider);
   while (!bodies_.empty()) RemoveBody(*bodies_.back()->rigidbody);
 }
@@ -400,26 +401,75 @@ size_t PhysicsWorld::lastStepReports() const { return lastReports_; }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
   if (collider.binding_) return;
-  auto owned = std::make_unique<ColliderBinding>();
+  std::unique_ptr<ColliderBinding> owned = TakeKept(collider);
+  if (!owned) owned = std::make_unique<ColliderBinding>();
   ColliderBinding& c = *owned;
   c.collider = &collider;
   c.index = colliders_.size();
   collider.binding_ = &c;
   colliders_.push_back(std::move(owned));
   c.body = FindBody(collider);
-  Attach(c);
+  if (!Reattach(c)) Attach(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
   ColliderBinding* c = collider.binding_;
   if (!c) return;
   reporter_->Forget(collider);
-  Detach(*c);
   collider.binding_ = nullptr;
   const size_t i = c->index;
-  colliders_[i] = std::move(colliders_.back());
-  colliders_[i]->index = i;
+  std::unique_ptr<ColliderBinding> owned = std::move(colliders_[i]);
+  if (i + 1 != colliders_.size()) {
+    colliders_[i] = std::move(colliders_.back());
+    colliders_[i]->index = i;
+  }
   colliders_.pop_back();
+  if (owned->object && !owned->body) {
+    // Pooled objects switch their volumes off and on: keep what Bullet needs.
+    bullet_->world.removeCollisionObject(owned->object.get());
+    owned->index = kept_.size();
+    collider.kept_ = owned.get();
+    kept_.push_back(std::move(owned));
+  } else {
+    Detach(*owned);
+  }
+}
+
+std::unique_ptr<ColliderBinding> PhysicsWorld::TakeKept(Collider& collider) {
+  ColliderBinding* k = collider.kept_;
+  if (!k) return nullptr;
+  collider.kept_ = nullptr;
+  const size_t i = k->index;
+  std::unique_ptr<ColliderBinding> owned = std::move(kept_[i]);
+  if (i + 1 != kept_.size()) {
+    kept_[i] = std::move(kept_.back());
+    kept_[i]->index = i;
+  }
+  kept_.pop_back();
+  return owned;
+}
+
+// A kept volume goes back into the world as it was, at its current pose,
+// unless something it was built from changed while it was off.
+bool PhysicsWorld::Reattach(ColliderBinding& c) {
+  if (!c.object) return false;
+  Collider& col = *c.collider;
+  const bool unchanged = !c.body && c.builtShape == col.shape() && c.builtTrigger == col.isTrigger &&
+                         c.builtCenter == col.center && c.builtScale == col.transform().lossyScale() &&
+                         c.layer == col.gameObject().layer();
+  if (!unchanged) {
+    c.object.reset();
+    c.shape.reset();
+    return false;
+  }
+  c.syncedVersion = col.transform().version();
+  btCollisionObject& o = *c.object;
+  o.forceActivationState(ISLAND_SLEEPING);
+  o.setWorldTransform(ColliderPose(col));
+  bullet_->world.addCollisionObject(&o, static_cast<int>(PhysicsLayers::Bit(c.layer)),
+                                    static_cast<int>(layers_.CollisionMask(c.layer)));
+  aabbsStale_ = true;
+  return true;
 }
 
 void PhysicsWorld::Attach(ColliderBinding& c) {
@@ -627,7 +677,10 @@ void PhysicsWorld::RefilterAll() {
 }
 
 void PhysicsWorld::ComponentDestroyed(Component& component) {
-  if (auto* c = dynamic_cast<Collider*>(&component)) RemoveCollider(*c);
+  if (auto* c = dynamic_cast<Collider*>(&component)) {
+    RemoveCollider(*c);
+    TakeKept(*c);  // freed
+  }
   if (auto* rb = dynamic_cast<Rigidbody*>(&component)) RemoveBody(*rb);
 }
 

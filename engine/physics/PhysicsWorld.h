@@ -129,6 +129,8 @@ class PhysicsWorld : public SceneSystem {
 
   void AddCollider(Collider& collider);
   void RemoveCollider(Collider& collider);
+  std::unique_ptr<ColliderBinding> TakeKept(Collider& collider);
+  bool Reattach(ColliderBinding& c);
   void AddBody(Rigidbody& body);
   void RemoveBody(Rigidbody& body);
 
@@ -161,6 +163,9 @@ class PhysicsWorld : public SceneSystem {
   std::unique_ptr<BulletWorld> bullet_;
   std::vector<std::unique_ptr<ColliderBinding>> colliders_;
   std::vector<std::unique_ptr<BodyBinding>> bodies_;
+  // Volumes of their own switched off (pooled objects): shape and Bullet
+  // object wait here for the volume to come back.
+  std::vector<std::unique_ptr<ColliderBinding>> kept_;
   mutable bool aabbsStale_ = false;
   size_t lastReports_ = 0;
   const Scene& scene_;

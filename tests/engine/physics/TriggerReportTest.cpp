@@ -155,6 +155,39 @@ TEST_F(TriggerReports, VolumeSwitchedBackOnInsideEntersAgain) {
   EXPECT_THAT(log->events, ElementsAre("Enter:ball", "Enter:ball"));
 }
 
+// A volume of its own (no body) keeps its Bullet object while it is off, as
+// pooled objects switch theirs: back on, it reports as it stands then.
+TEST_F(TriggerReports, StaticVolumeSwitchedBackOnReportsAsItStandsThen) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::BoxCollider&)> whileOff;
+    int enters;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", [](engine::BoxCollider&) {}, 2},
+      {"moved away", [](engine::BoxCollider& z) { z.transform().Translate(Vec3(0, 0, 10)); }, 1},
+      {"shrunk", [](engine::BoxCollider& z) { z.size = Vec3(0.1f); z.center = Vec3(0, 3, 0); }, 1},
+      {"no longer a trigger", [](engine::BoxCollider& z) { z.SetTrigger(false); }, 1},
+  };
+  std::vector<std::pair<const Case*, TriggerLog*>> logs;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Vec3 at(20.0f * static_cast<float>(i), 0, 0);
+    auto* zone = Box("zone", at, Vec3(2.0f), true);
+    logs.push_back({&cases[i], zone->gameObject().AddComponent<TriggerLog>()});
+    Ball("ball", at);
+  }
+  Steps(1);
+  for (auto& [c, log] : logs) log->gameObject().SetActive(false);
+  Steps(1);
+  for (auto& [c, log] : logs) {
+    c->whileOff(*log->gameObject().GetComponent<engine::BoxCollider>());
+    log->gameObject().SetActive(true);
+  }
+  Steps(2);
+  for (auto& [c, log] : logs) EXPECT_EQ(log->Count("Enter"), c->enters) << c->what;
+  EXPECT_EQ(world.colliderCount(), 2 * cases.size());
+}
+
 // Picks a coin up the way the carried stack does: on Enter it switches the
 // coin's volume off.
 class Picker : public engine::Component {
