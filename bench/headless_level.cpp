@@ -74,6 +74,7 @@ void BotPlaysLevel(benchmark::State& state) {
   double gameSeconds = 0, cpuSeconds = 0;
   int frames = 0;
   bool ended = false;
+  uint64_t allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (!meshCached) navCache.Clear();
@@ -86,8 +87,10 @@ void BotPlaysLevel(benchmark::State& state) {
     engine::Scene* level = scenes->scene();
     state.SetLabel(level->name());
     const double start = ThreadSeconds();
+    const uint64_t allocationsBefore = bench::allocations.load();
     for (frames = 0; frames < kMostFrames && !scenes->loading(); ++frames) level->Frame(kFrame);
     cpuSeconds = ThreadSeconds() - start;
+    allocations = bench::allocations.load() - allocationsBefore;
     gameSeconds = frames * static_cast<double>(kFrame);
     ended = scenes->loading();
     state.PauseTiming();
@@ -99,6 +102,7 @@ void BotPlaysLevel(benchmark::State& state) {
   state.counters["xRealTime"] = gameSeconds / cpuSeconds;
   state.counters["levelEnded"] = ended ? 1 : 0;
   state.counters["frames"] = frames;
+  state.counters["allocs/frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
 }
 BENCHMARK(BotPlaysLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
