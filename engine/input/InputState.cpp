@@ -33,12 +33,16 @@ void InputState::Release(Button& b) {
 }
 
 void InputState::StartTouches() {
-  std::erase_if(slots_, [](const TouchSlot& s) {
+  const size_t ended = std::erase_if(slots_, [](const TouchSlot& s) {
     return s.touch.phase == TouchPhase::Ended || s.touch.phase == TouchPhase::Canceled;
   });
-  newestSlot_.clear();
   WorkCounter::Add(slots_.size());
-  for (size_t i = 0; i < slots_.size(); ++i) newestSlot_[slots_[i].touch.fingerId] = i;
+  // Unchanged while no touch ended: remade only then, so that holding a
+  // finger down costs no heap every frame.
+  if (ended > 0) {
+    newestSlot_.clear();
+    for (size_t i = 0; i < slots_.size(); ++i) newestSlot_[slots_[i].touch.fingerId] = i;
+  }
   for (auto& s : slots_) {
     s.touch.deltaPosition = Vec2(0.0f);
     if (s.endPending) {
