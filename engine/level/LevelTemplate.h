@@ -17,6 +17,7 @@ class LevelTemplate final : public Template {
 
   const std::string& name() const override { return document_->name; }
   GameObject* Build(Scene& scene, Transform* parent) const override;
+  bool buildsAlike() const override { return true; }
   const LevelDocument& document() const { return *document_; }
 
  private:

@@ -17,6 +17,7 @@ struct RecycledCopy {
     size_t components = 0;
     // As built.
     std::string name, tag;
+    std::string levelId;
     std::string levelIdStem;  // "id#" when the level id carries the serial
     bool serialInLevelId = false;
     int layer = 0;
@@ -27,7 +28,7 @@ struct RecycledCopy {
   };
   struct ComponentState {
     Component* component = nullptr;
-    std::unique_ptr<Component> asBuilt;
+    std::shared_ptr<const Component> asBuilt;  // shared by the copies of a template
     size_t object = 0;  // index among the copy's objects
     size_t slot = 0;    // position among its object's components
     uint64_t serialOffset = 0;
@@ -42,6 +43,7 @@ struct RecycledCopy {
   size_t shelvedObjects = 0;
   bool goingBack = false;  // destroyed as built: shelved as its objects are freed
   bool broken = false;     // an object left it: freed as usual when destroyed
+  bool childrenInSerialOrder = true;  // as a copy made from the pattern links them
 
   RecycledCopy::ObjectState* StateOf(const GameObject& o) {
     for (auto& s : objects)
@@ -63,6 +65,7 @@ GameObject* TemplateRecycler::Instantiate(const TemplatePtr& tmpl, const Vec3& p
     shelf.copies.pop_back();
     return Revive(*copy, position, rotation, parent);
   }
+  if (shelf.pattern) return Revive(*MakeFromPattern(*shelf.pattern), position, rotation, parent);
   scene_.BeginBatch();
   GameObject* root = tmpl->Build(scene_, parent);
   if (root) {
@@ -99,9 +102,13 @@ RecycledCopy* TemplateRecycler::Record(GameObject& root, Shelf& shelf) {
       s.parent = static_cast<int>(parent - tree.begin());
     }
     s.children = o.transform_.children_.size();
+    for (size_t k = 1; k < s.children; ++k)
+      if (o.transform_.children_[k - 1]->gameObject().serial_ > o.transform_.children_[k]->gameObject().serial_)
+        copy->childrenInSerialOrder = false;
     s.components = o.components_.size();
     s.name = o.name_;
     s.tag = o.tag_;
+    s.levelId = o.levelId_;
     const std::string suffix = "#" + std::to_string(o.serial_);
     if (o.levelId_.size() > suffix.size() && o.levelId_.ends_with(suffix)) {
       s.levelIdStem = o.levelId_.substr(0, o.levelId_.size() - suffix.size() + 1);
@@ -135,7 +142,96 @@ RecycledCopy* TemplateRecycler::Record(GameObject& root, Shelf& shelf) {
   for (auto& s : copy->objects) s.serialOffset -= first;
   for (auto& cs : copy->components) cs.serialOffset -= first;
   copy->serialSpan = last - first + 1;
+  if (!shelf.pattern && copy->childrenInSerialOrder && shelf.tmpl->buildsAlike()) {
+    auto pattern = std::make_shared<RecycledCopy>();
+    pattern->tmpl = copy->tmpl;
+    pattern->serialSpan = copy->serialSpan;
+    for (const auto& s : copy->objects) {
+      RecycledCopy::ObjectState p;
+      p.serialOffset = s.serialOffset;
+      p.parent = s.parent;
+      p.children = s.children;
+      p.components = s.components;
+      p.name = s.name;
+      p.tag = s.tag;
+      p.levelId = s.levelId;
+      p.levelIdStem = s.levelIdStem;
+      p.serialInLevelId = s.serialInLevelId;
+      p.layer = s.layer;
+      p.activeSelf = s.activeSelf;
+      p.position = s.position;
+      p.rotation = s.rotation;
+      p.scale = s.scale;
+      pattern->objects.push_back(std::move(p));
+    }
+    for (const auto& cs : copy->components) {
+      RecycledCopy::ComponentState p;
+      p.asBuilt = cs.asBuilt;
+      p.object = cs.object;
+      p.slot = cs.slot;
+      p.serialOffset = cs.serialOffset;
+      p.enabled = cs.enabled;
+      pattern->components.push_back(std::move(p));
+    }
+    shelf.pattern = std::move(pattern);
+  }
   for (auto& s : copy->objects) s.object->recycled_ = copy.get();
+  copy->index = copies_.size();
+  copies_.push_back(std::move(copy));
+  return copies_.back().get();
+}
+
+// A copy as the template's builder would make it, put together from the
+// pattern's make-up and state copies; Revive then gives it serials, ids and
+// placement and brings it into the scene. It takes no serial here.
+RecycledCopy* TemplateRecycler::MakeFromPattern(const RecycledCopy& pattern) {
+  auto copy = std::make_unique<RecycledCopy>();
+  copy->tmpl = pattern.tmpl;
+  copy->serialSpan = pattern.serialSpan;
+  copy->objects.reserve(pattern.objects.size());
+  for (const auto& p : pattern.objects) {
+    RecycledCopy::ObjectState s;
+    s.serialOffset = p.serialOffset;
+    s.parent = p.parent;
+    s.children = p.children;
+    s.components = p.components;
+    s.name = p.name;
+    s.tag = p.tag;
+    s.levelId = p.levelId;
+    s.levelIdStem = p.levelIdStem;
+    s.serialInLevelId = p.serialInLevelId;
+    s.layer = p.layer;
+    s.activeSelf = p.activeSelf;
+    s.position = p.position;
+    s.rotation = p.rotation;
+    s.scale = p.scale;
+    s.shelved = std::make_unique<GameObject>(scene_, p.name);
+    s.object = s.shelved.get();
+    s.object->levelId_ = p.levelId;
+    s.object->components_.reserve(p.components);
+    s.object->recycled_ = copy.get();
+    copy->objects.push_back(std::move(s));
+  }
+  // Children in serial order, as the builder parented them.
+  for (auto& s : copy->objects)
+    if (s.parent >= 0) {
+      Transform& parent = copy->objects[static_cast<size_t>(s.parent)].object->transform_;
+      s.object->transform_.parent_ = &parent;
+      parent.children_.push_back(&s.object->transform_);
+    }
+  copy->components.resize(pattern.components.size());
+  for (size_t i = 0; i < copy->objects.size(); ++i)
+    for (size_t slot = 0; slot < copy->objects[i].components; ++slot)
+      for (size_t k = 0; k < pattern.components.size(); ++k) {
+        const auto& p = pattern.components[k];
+        if (p.object != i || p.slot != slot) continue;
+        std::unique_ptr<Component> component = p.asBuilt->CopyState();
+        GameObject& owner = *copy->objects[i].object;
+        component->owner_ = &owner;
+        RecycledCopy::ComponentState& cs = copy->components[k];
+        cs = {component.get(), p.asBuilt, p.object, p.slot, p.serialOffset, p.enabled};
+        owner.components_.push_back(std::move(component));
+      }
   copy->index = copies_.size();
   copies_.push_back(std::move(copy));
   return copies_.back().get();

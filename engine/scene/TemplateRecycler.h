@@ -57,9 +57,13 @@ class TemplateRecycler {
   struct Shelf {
     TemplatePtr tmpl;  // held, so that no other template takes its address
     std::vector<RecycledCopy*> copies;
+    // The first copy's make-up, objects left out: further copies are made
+    // from it rather than through the template's builder.
+    std::shared_ptr<const RecycledCopy> pattern;
   };
 
   RecycledCopy* Record(GameObject& root, Shelf& shelf);
+  RecycledCopy* MakeFromPattern(const RecycledCopy& pattern);
   GameObject* Revive(RecycledCopy& copy, const Vec3& position, const Quat& rotation, Transform* parent);
   bool DestroyedAsBuilt(const RecycledCopy& copy) const;
   void Forget(RecycledCopy& copy);

@@ -53,14 +53,29 @@ class Puff : public engine::Component {
 // Not declared recyclable: its copies are always made anew.
 class Plain : public engine::Component {};
 
+// Builds alike every time, as a file's template: further copies may be made
+// from the first one instead of by the builder.
+class AlikeTemplate final : public engine::Template {
+ public:
+  explicit AlikeTemplate(engine::CodeTemplate::Builder build) : build_(std::move(build)) {}
+  const std::string& name() const override { return name_; }
+  GameObject* Build(Scene& scene, engine::Transform* parent) const override { return build_(scene, parent); }
+  bool buildsAlike() const override { return true; }
+
+ private:
+  std::string name_ = "Puff";
+  engine::CodeTemplate::Builder build_;
+};
+
 struct Recycling : ::testing::Test {
   Scene scene;
   std::vector<std::string> journal;
   engine::Event heard;
-  bool withPlain = false;
+  int builds = 0;
 
   // A root with a child, each with a Puff; the child starts switched off.
-  engine::TemplatePtr tmpl = std::make_shared<engine::CodeTemplate>("Puff", [this](Scene& s, engine::Transform* parent) {
+  engine::TemplatePtr tmpl = std::make_shared<AlikeTemplate>([this](Scene& s, engine::Transform* parent) {
+    ++builds;
     GameObject* root = s.CreateObject("Puff", parent);
     root->SetTag("fx");
     root->transform().SetLocalScale(Vec3(2.0f));
@@ -73,7 +88,6 @@ struct Recycling : ::testing::Test {
       puff->journal = &journal;
       puff->subscribeTo = &heard;
     }
-    if (withPlain) root->AddComponent<Plain>();
     return root;
   });
 
@@ -157,6 +171,9 @@ TEST_F(Recycling, SerialsIdsAndOrderMatchASceneThatBuildsAnew) {
   }
   const std::set<GameObject*> distinct(mine.begin(), mine.end());
   EXPECT_LT(distinct.size(), mine.size());  // copies were reused, not all made anew
+  // The new scene built each of its copies; here the first copy was built and
+  // the others made from it.
+  EXPECT_EQ(builds, static_cast<int>(theirs.size()) + 1);
 }
 
 TEST_F(Recycling, StaleHandlesDoNotReachTheReusedCopy) {
@@ -201,10 +218,15 @@ TEST_F(Recycling, CopiesChangedInPlayOrWithOrdinaryComponentsAreFreed) {
     for (auto& o : scene.objects()) scene.Destroy(o.get());
     scene.Frame(kFrame);
   }
-  withPlain = true;
-  scene.Destroy(Make());
+  engine::TemplatePtr plain = std::make_shared<AlikeTemplate>([](Scene& s, engine::Transform* parent) {
+    GameObject* o = s.CreateObject("Plain", parent);
+    o->AddComponent<Plain>();
+    return o;
+  });
+  GameObject* first = scene.InstantiateRecycled(plain, Vec3(0.0f), engine::kIdentityRotation);
+  scene.Destroy(first);
   scene.Frame(kFrame);
-  EXPECT_EQ(Shelved(), 0u) << "a component that cannot be reset";
+  EXPECT_EQ(scene.recycler()->shelvedCount(*plain), 0u) << "a component that cannot be reset";
 }
 
 }  // namespace
