@@ -68,10 +68,11 @@ class AlikeTemplate final : public engine::Template {
 };
 
 struct Recycling : ::testing::Test {
-  Scene scene;
+  // Before the scene: its last hooks write here.
   std::vector<std::string> journal;
   engine::Event heard;
   int builds = 0;
+  Scene scene;
 
   // A root with a child, each with a Puff; the child starts switched off.
   engine::TemplatePtr tmpl = std::make_shared<AlikeTemplate>([this](Scene& s, engine::Transform* parent) {
