@@ -22,24 +22,12 @@ struct BodyBinding;
 // in place, so the body keeps its place in the world and its contacts.
 struct BodyCompound final : btCompoundShape {
   BodyCompound() : btCompoundShape(false) {}
-  const btVector3& localAabbMin() const { return m_localAabbMin; }
-  const btVector3& localAabbMax() const { return m_localAabbMax; }
   void ReplaceChildShape(int index, btCollisionShape* shape, const btTransform& pose) {
     m_children[index].m_childShape = shape;
     m_children[index].m_childMargin = shape->getMargin();
     ++m_updateRevision;  // contact caches built on the old child start over
     updateChildTransform(index, pose, true);
   }
-};
-
-// What an object's bounds were last made from, and the bounds: a static or
-// kinematic object whose pose and shape still match gives them again.
-struct BoundsKey {
-  btTransform pose = btTransform::getIdentity();
-  const btCollisionShape* shape = nullptr;
-  btVector3 localMin{0, 0, 0}, localMax{0, 0, 0};  // of a body's compound
-  btVector3 aabbMin{0, 0, 0}, aabbMax{0, 0, 0};
-  bool valid = false;
 };
 
 // Tags in btCollisionObject::getUserIndex(); the user pointer is the binding.
@@ -63,7 +51,6 @@ struct ColliderBinding {
   int layer = 0;
   uint64_t syncedVersion = 0;
   uint64_t syncedLocalVersion = 0;  // of the chain below its body: its place on the body
-  BoundsKey bounds;                  // of its own object
   // A solid's world pose during the trigger tests of the step it was made in.
   btTransform stepPose = btTransform::getIdentity();
   uint64_t stepPoseAt = 0;
@@ -83,7 +70,6 @@ struct BodyBinding {
   bool builtGravity = true;
   bool builtFreeze = true;
   uint64_t syncedVersion = 0;
-  BoundsKey bounds;
   bool placeTriggers = false;  // moved, or a trigger's place on it changed, since they were placed
   bool hasMoveTarget = false;
   Vec3 moveTarget{0.0f};

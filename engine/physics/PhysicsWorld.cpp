@@ -292,54 +292,12 @@ class TriggerAwareDispatcher final : public btCollisionDispatcher {
   uint64_t step_ = 0;
 };
 
-BoundsKey* BoundsKeyOf(const btCollisionObject* o) {
-  if (ColliderBinding* c = ColliderOf(o)) return &c->bounds;
-  if (BodyBinding* b = BodyOf(o)) return &b->bounds;
-  return nullptr;
-}
-
-bool SameBounds(const BoundsKey& k, const btCollisionObject* o) {
-  if (!k.valid || k.shape != o->getCollisionShape() || !(k.pose == o->getWorldTransform())) return false;
-  if (const BodyBinding* b = BodyOf(o))
-    return k.localMin == b->compound->localAabbMin() && k.localMax == b->compound->localAabbMax();
-  return true;
-}
-
-void RememberBounds(BoundsKey& k, const btCollisionObject* o) {
-  k.aabbMin = o->getBroadphaseHandle()->m_aabbMin;
-  k.aabbMax = o->getBroadphaseHandle()->m_aabbMax;
-  k.pose = o->getWorldTransform();
-  k.shape = o->getCollisionShape();
-  if (const BodyBinding* b = BodyOf(o)) {
-    k.localMin = b->compound->localAabbMin();
-    k.localMax = b->compound->localAabbMax();
-  }
-  k.valid = true;
-}
-
 // No body here uses continuous collision, so Bullet's per-body predictive
-// contact pass (a full extra integration of every body) is skipped. Bounds
-// are worked out only for objects that moved or changed shape: a standing
-// army's kinematic bodies and their senses give the broadphase their last
-// ones again (the same calls with the same bounds, so its trees and pair
-// order stay as they would be).
+// contact pass (a full extra integration of every body) is skipped.
 class DiscreteWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void createPredictiveContacts(btScalar) override {}
-  void updateAabbs() override {
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-      btCollisionObject* o = m_collisionObjects[i];
-      if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-      BoundsKey* key = o->isStaticOrKinematicObject() ? BoundsKeyOf(o) : nullptr;
-      if (key && SameBounds(*key, o)) {
-        m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), key->aabbMin, key->aabbMax, m_dispatcher1);
-        continue;
-      }
-      updateSingleAabb(o);
-      if (key) RememberBounds(*key, o);
-    }
-  }
 };
 
 struct BulletWorld {
@@ -495,7 +453,6 @@ void PhysicsWorld::Attach(ColliderBinding& c) {
     return;
   }
   c.object = std::make_unique<btCollisionObject>();
-  c.bounds.valid = false;
   btCollisionObject& o = *c.object;
   o.setCollisionShape(c.shape.get());
   o.setUserIndex(kColliderObject);
@@ -773,7 +730,6 @@ void PhysicsWorld::SyncCollider(ColliderBinding& c) {
     c.object->setWorldTransform(pose);
   }
   if (resized) {
-    c.bounds.valid = false;
     if (c.object) c.object->setCollisionShape(resized.get());
     c.shape = std::move(resized);  // the old shape goes once nothing points at it
     if (c.childIndex >= 0) ApplyBodySettings(*c.body);  // mass spread over the new size
