@@ -49,6 +49,9 @@ function(check what expect)
     message(FATAL_ERROR "${what}: the check failed without naming the fault (${expect}):\n${out}")
   endif()
   message(STATUS "${what}: ok")
+  # File times tick coarsely: an edit in the same tick as the stamp would look
+  # older than it and the next build would skip the check.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.05)
 endfunction()
 
 write_project("")
