@@ -600,7 +600,9 @@ void GlRenderer::DrawMeshes(bool transparent) {
   // farthest first, so each blends over what is behind it.
   std::sort(ordered_.begin(), ordered_.end(), [transparent](const MeshDrawList::Batch* a, const MeshDrawList::Batch* b) {
     if (a->extraPass != b->extraPass) return b->extraPass;
-    return transparent ? a->farKey > b->farKey : a->nearKey < b->nearKey;
+    if (transparent ? a->farKey != b->farKey : a->nearKey != b->nearKey)
+      return transparent ? a->farKey > b->farKey : a->nearKey < b->nearKey;
+    return a->firstSeen < b->firstSeen;
   });
   if (transparent) {
     glEnable(GL_BLEND);

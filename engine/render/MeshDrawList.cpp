@@ -77,7 +77,9 @@ void MeshDrawList::Build(Scene& scene, const View& view) {
     b.nearKey = std::numeric_limits<float>::max();
     b.farKey = 0.0f;
     b.pointLights = 0;
+    b.firstSeen = std::numeric_limits<uint32_t>::max();
   }
+  uint32_t met = 0;
   const DrawnPoses drawn(scene);
   const Frustum seenVolume(view.viewProjection);
   const std::optional<Frustum> lightVolume =
@@ -115,6 +117,7 @@ void MeshDrawList::Build(Scene& scene, const View& view) {
       b.submesh = submesh;
       b.material = &m;
       b.extraPass = b.extraPass || extra;
+      if (b.firstSeen == std::numeric_limits<uint32_t>::max()) b.firstSeen = met++;
       if (seen) {
         b.models.push_back(model);
         b.nearKey = std::min(b.nearKey, distance + radius);

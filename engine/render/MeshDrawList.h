@@ -36,6 +36,10 @@ class MeshDrawList {
     float nearKey = std::numeric_limits<float>::max();
     float farKey = 0.0f;
     uint32_t pointLights = 0;  // bit i: point light i reaches one of the models
+    // When the build first met the batch: breaks ties of the keys (the
+    // submeshes of one model share them) in the scene's own order, so a
+    // frame draws the same way in every run, whatever the meshes' addresses.
+    uint32_t firstSeen = std::numeric_limits<uint32_t>::max();
   };
 
   struct View {

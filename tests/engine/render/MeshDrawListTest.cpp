@@ -204,3 +204,25 @@ TEST(MeshDrawList, APartOfAMovingBodyIsDrawnBetweenTheBodysLastTwoSteps) {
   EXPECT_NEAR(model[3].x, 0.15f, 1e-5f);
   EXPECT_NEAR(model[3].y, -1.0f, 1e-5f);
 }
+
+TEST(MeshDrawList, BatchesAreMetInTheScenesOrderWhateverTheirKeys) {
+  // The submeshes of one model tie on distance; the renderer breaks the tie
+  // by the order the build met them, which follows the scene, not addresses.
+  Scene scene;
+  const MaterialPtr a = Colored("a", 0.1f), b = Colored("b", 0.2f), c = Colored("c", 0.3f);
+  AddRenderer(scene, TwoPartBox(), {c, a, b});
+  AddRenderer(scene, Mesh::Box(), {b}, {5.0f, 0, 0});
+  MeshDrawList list;
+  for (int build = 0; build < 2; ++build) {
+    list.Build(scene, Seen());
+    std::vector<std::pair<uint32_t, std::string>> met;
+    for (const auto& [key, batch] : list.batches())
+      met.emplace_back(batch.firstSeen, std::to_string(batch.submesh) + ":" + batch.material->name());
+    std::sort(met.begin(), met.end());
+    std::vector<std::string> order;
+    for (const auto& [seen, what] : met) order.push_back(what);
+    EXPECT_EQ(order, (std::vector<std::string>{"0:c", "1:a", "1:b", "0:b"})) << "build " << build;
+    EXPECT_EQ(met.front().first, 0u);
+    EXPECT_EQ(met.back().first, 3u);
+  }
+}
