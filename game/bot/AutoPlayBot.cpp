@@ -388,7 +388,8 @@ AutoPlayBot::Errand AutoPlayBot::TakeMinedOre(const Load& load, Goal& goal) cons
 bool AutoPlayBot::PlayOnAfterWinning(double now, std::vector<engine::InputEvent>& out) {
   BaseDefanceManager* army = BaseDefanceManager::baseDefanceManager.Get();
   if (!army || !army->GameOverEffect) return false;
-  if (!ChestsToOpen().empty()) return false;  // the rewards first
+  if (wonAt_ < 0.0) wonAt_ = now;
+  if (now - wonAt_ < kChestsAfterWinSeconds && !ChestsToOpen().empty()) return false;  // the rewards first
   engine::Vec2 pixel;
   if (fingerDown_ || (now >= nextTapTime_ && NextLevelControlOnScreen(scene_, pixel))) Tap(pixel, now, out);
   return true;

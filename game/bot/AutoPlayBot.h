@@ -58,6 +58,10 @@ class AutoPlayBot final : public engine::InputSource {
   static constexpr size_t kArmyToAttack = 2;
   // A tap that loaded nothing (the control not laid out yet) is tried again.
   static constexpr double kTapRetrySeconds = 1.0;
+  // How long after a win the bot still walks to chests it has not opened: a
+  // chest behind the idle army may be out of its reach, and the next level
+  // matters more than the reward.
+  static constexpr double kChestsAfterWinSeconds = 30.0;
 
  private:
   // What one errand decided.
@@ -123,6 +127,7 @@ class AutoPlayBot final : public engine::InputSource {
   float detourSide_ = 1.0f;
   double nextTapTime_ = 0.0;
   std::vector<engine::Ref<Chest>> openedChests_;
+  double wonAt_ = -1.0;  // when the bot first saw this level won
   double inStationSince_ = -1.0;
   double leaveStationUntil_ = -1.0;
   engine::Vec3 stationLeft_{0.0f};

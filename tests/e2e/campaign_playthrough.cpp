@@ -148,4 +148,22 @@ TEST(Campaign, TheBotPlaysFromTheTutorialToTheFinalConquestAndStartsOver) {
   EXPECT_EQ(loadsAfterLastWin, 0) << "the campaign starts over from the tutorial";
 }
 
+// A second round plays on state the first one left (pools, caches, the
+// army's statics): the bot once stood for good behind its idle robots,
+// walking at a chest they hid, and never tapped "Next level".
+TEST(Campaign, TheSecondRoundIsWonLevelByLevelToo) {
+  const auto levels = SceneList();
+  double round = 60;
+  for (const std::string& level : levels) round += BudgetOf(level);
+  test::Outcome run;
+  const auto events = PlayTraced("--level 0 --seconds " + std::to_string(2 * round), run);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const auto wins = Wins(events);
+  ASSERT_GE(wins.size(), 2 * levels.size()) << "won only " << wins.size() << " levels in two rounds";
+  for (size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_EQ(wins[levels.size() + i].first, static_cast<int>(i)) << "second round, in order";
+    EXPECT_LE(wins[levels.size() + i].second, BudgetOf(levels[i])) << "second round: " << levels[i];
+  }
+}
+
 }  // namespace
