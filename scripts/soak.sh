@@ -35,10 +35,17 @@ elapsed=$(( $(date +%s) - start ))
 reports=$(grep -cE "AddressSanitizer|LeakSanitizer|runtime error:" "$OUT/stderr" || true)
 loaded=$(grep -c '"event":"level_loaded"' "$OUT/trace.jsonl" || true)
 won=$(grep -c '"event":"level_won"' "$OUT/trace.jsonl" || true)
-python3 - "$OUT/rss-kb" "$SIMULATED" "$elapsed" "$loaded" "$won" "$reports" "$status" <<'PY'
-import statistics, sys
+python3 - "$OUT/rss-kb" "$SIMULATED" "$elapsed" "$loaded" "$won" "$reports" "$status" "$OUT/trace.jsonl" <<'PY'
+import json, statistics, sys
+MAX_IDLE = 900  # simulated seconds; the longest level takes about 400
 samples = [int(x) for x in open(sys.argv[1]).read().split()]
-simulated, elapsed, loaded, won, reports, status = sys.argv[2:]
+simulated, elapsed, loaded, won, reports, status = sys.argv[2:8]
+# A bot that stopped winning shows no leak; the run must keep playing to the end.
+last_win = 0.0
+for line in open(sys.argv[8]):
+    if '"level_won"' in line:
+        last_win = max(last_win, float(json.loads(line)["t"]))
+idle = float(simulated) - last_win
 if len(samples) < 8:
     print(f"soak: only {len(samples)} memory samples; run longer"); sys.exit(1)
 q = len(samples) // 4
@@ -47,8 +54,8 @@ growth = (last - first) / first * 100
 print(f"soak: {simulated} s simulated in {elapsed} s, {loaded} levels loaded, {won} won")
 print(f"soak: resident memory median {first / 1024:.1f} MB in the first quarter, {last / 1024:.1f} MB in the last "
       f"({growth:+.2f} %), peak {max(samples) / 1024:.1f} MB, {len(samples)} samples")
-print(f"soak: {reports} sanitizer reports, exit code {status}")
-ok = growth < 5.0 and reports == "0" and status == "0"
+print(f"soak: {reports} sanitizer reports, exit code {status}, {idle:.0f} s since the last win")
+ok = growth < 5.0 and reports == "0" and status == "0" and idle <= MAX_IDLE
 print("soak: passed" if ok else "soak: FAILED")
 sys.exit(0 if ok else 1)
 PY
