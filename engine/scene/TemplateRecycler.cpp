@@ -8,9 +8,9 @@
 namespace engine {
 
 struct RecycledCopy {
-  struct ObjectState {
-    GameObject* object = nullptr;         // null once it left the copy
-    std::unique_ptr<GameObject> shelved;  // held here while on the shelf
+  // An object's place in the copy and its state as built: all a pattern
+  // keeps of it, and all a copy made from the pattern starts from.
+  struct MakeUp {
     uint64_t serialOffset = 0;
     int parent = -1;  // index among the copy's objects; -1 for the root
     size_t children = 0;
@@ -25,6 +25,10 @@ struct RecycledCopy {
     Vec3 position{0.0f};
     Quat rotation{kIdentityRotation};
     Vec3 scale{1.0f};
+  };
+  struct ObjectState : MakeUp {
+    GameObject* object = nullptr;         // null once it left the copy
+    std::unique_ptr<GameObject> shelved;  // held here while on the shelf
   };
   struct ComponentState {
     Component* component = nullptr;
@@ -148,29 +152,12 @@ RecycledCopy* TemplateRecycler::Record(GameObject& root, Shelf& shelf) {
     pattern->serialSpan = copy->serialSpan;
     for (const auto& s : copy->objects) {
       RecycledCopy::ObjectState p;
-      p.serialOffset = s.serialOffset;
-      p.parent = s.parent;
-      p.children = s.children;
-      p.components = s.components;
-      p.name = s.name;
-      p.tag = s.tag;
-      p.levelId = s.levelId;
-      p.levelIdStem = s.levelIdStem;
-      p.serialInLevelId = s.serialInLevelId;
-      p.layer = s.layer;
-      p.activeSelf = s.activeSelf;
-      p.position = s.position;
-      p.rotation = s.rotation;
-      p.scale = s.scale;
+      static_cast<RecycledCopy::MakeUp&>(p) = s;
       pattern->objects.push_back(std::move(p));
     }
     for (const auto& cs : copy->components) {
-      RecycledCopy::ComponentState p;
-      p.asBuilt = cs.asBuilt;
-      p.object = cs.object;
-      p.slot = cs.slot;
-      p.serialOffset = cs.serialOffset;
-      p.enabled = cs.enabled;
+      RecycledCopy::ComponentState p = cs;
+      p.component = nullptr;  // the pattern holds no live component
       pattern->components.push_back(std::move(p));
     }
     shelf.pattern = std::move(pattern);
@@ -191,20 +178,7 @@ RecycledCopy* TemplateRecycler::MakeFromPattern(const RecycledCopy& pattern) {
   copy->objects.reserve(pattern.objects.size());
   for (const auto& p : pattern.objects) {
     RecycledCopy::ObjectState s;
-    s.serialOffset = p.serialOffset;
-    s.parent = p.parent;
-    s.children = p.children;
-    s.components = p.components;
-    s.name = p.name;
-    s.tag = p.tag;
-    s.levelId = p.levelId;
-    s.levelIdStem = p.levelIdStem;
-    s.serialInLevelId = p.serialInLevelId;
-    s.layer = p.layer;
-    s.activeSelf = p.activeSelf;
-    s.position = p.position;
-    s.rotation = p.rotation;
-    s.scale = p.scale;
+    static_cast<RecycledCopy::MakeUp&>(s) = p;
     s.shelved = std::make_unique<GameObject>(scene_, p.name);
     s.object = s.shelved.get();
     s.object->levelId_ = p.levelId;
