@@ -27,6 +27,19 @@ constexpr float kSolidBoxMargin = 0.04f;
 constexpr float kTriggerBoxMargin = 0.002f;
 constexpr float kLongestCast = 1e6f;
 
+// Takes entry i out of a list whose entries know their place in it: the
+// last entry fills the gap and learns its new index.
+template <class Binding>
+std::unique_ptr<Binding> SwapOut(std::vector<std::unique_ptr<Binding>>& list, size_t i) {
+  std::unique_ptr<Binding> taken = std::move(list[i]);
+  if (i + 1 != list.size()) {
+    list[i] = std::move(list.back());
+    list[i]->index = i;
+  }
+  list.pop_back();
+  return taken;
+}
+
 btTransform BodyPose(const Rigidbody& rb) {
   const Transform& t = rb.transform();
   return btTransform(ToBt(t.rotation()), ToBt(t.position()));
@@ -375,13 +388,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   if (!c) return;
   reporter_->Forget(collider);
   collider.binding_ = nullptr;
-  const size_t i = c->index;
-  std::unique_ptr<ColliderBinding> owned = std::move(colliders_[i]);
-  if (i + 1 != colliders_.size()) {
-    colliders_[i] = std::move(colliders_.back());
-    colliders_[i]->index = i;
-  }
-  colliders_.pop_back();
+  std::unique_ptr<ColliderBinding> owned = SwapOut(colliders_, c->index);
   if (owned->object && !owned->body) {
     // Pooled objects switch their volumes off and on: keep what Bullet needs.
     bullet_->world.removeCollisionObject(owned->object.get());
@@ -397,14 +404,7 @@ std::unique_ptr<ColliderBinding> PhysicsWorld::TakeKept(Collider& collider) {
   ColliderBinding* k = collider.kept_;
   if (!k) return nullptr;
   collider.kept_ = nullptr;
-  const size_t i = k->index;
-  std::unique_ptr<ColliderBinding> owned = std::move(kept_[i]);
-  if (i + 1 != kept_.size()) {
-    kept_[i] = std::move(kept_.back());
-    kept_[i]->index = i;
-  }
-  kept_.pop_back();
-  return owned;
+  return SwapOut(kept_, k->index);
 }
 
 // A kept volume goes back into the world as it was, at its current pose,
@@ -562,10 +562,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   }
   if (b->body->getBroadphaseHandle()) bullet_->world.removeRigidBody(b->body.get());
   rb.binding_ = nullptr;
-  const size_t i = b->index;
-  bodies_[i] = std::move(bodies_.back());
-  bodies_[i]->index = i;
-  bodies_.pop_back();
+  SwapOut(bodies_, b->index);
   bodiesByTransformStale_ = true;
 }
 
