@@ -110,6 +110,12 @@ class QuickReader {
  private:
   static bool Digit(char c) { return c >= '0' && c <= '9'; }
   bool Next(char c) const { return at_ < end_ && *at_ == c; }
+  // Steps over c when it comes next.
+  bool Take(char c) {
+    if (!Next(c)) return false;
+    ++at_;
+    return true;
+  }
 
   // Whitespace and comments: "//" to the end of the line, "/*" to "*/".
   bool Space() {
@@ -175,25 +181,16 @@ class QuickReader {
     out = Json::object();
     auto& members = out.get_ref<Json::object_t&>();
     if (!Space()) return false;
-    if (Next('}')) {
-      ++at_;
-      return true;
-    }
+    if (Take('}')) return true;
     while (true) {
       std::string key;
       if (!Next('"') || !String(key)) return false;
       WorkCounter::Add();
       auto [slot, added] = members.try_emplace(std::move(key));
-      if (!added || !Space() || !Next(':')) return false;
-      ++at_;
+      if (!added || !Space() || !Take(':')) return false;
       if (!Space() || !Value(slot->second, depth) || !Space()) return false;
-      if (Next('}')) {
-        ++at_;
-        return true;
-      }
-      if (!Next(',')) return false;
-      ++at_;
-      if (!Space()) return false;
+      if (Take('}')) return true;
+      if (!Take(',') || !Space()) return false;
     }
   }
 
@@ -203,20 +200,12 @@ class QuickReader {
     out = Json::array();
     auto& items = out.get_ref<Json::array_t&>();
     if (!Space()) return false;
-    if (Next(']')) {
-      ++at_;
-      return true;
-    }
+    if (Take(']')) return true;
     while (true) {
       items.emplace_back();
       if (!Value(items.back(), depth) || !Space()) return false;
-      if (Next(']')) {
-        ++at_;
-        return true;
-      }
-      if (!Next(',')) return false;
-      ++at_;
-      if (!Space()) return false;
+      if (Take(']')) return true;
+      if (!Take(',') || !Space()) return false;
     }
   }
 
@@ -225,25 +214,19 @@ class QuickReader {
   // fraction or an exponent a double.
   bool Number(Json& out) {
     const char* start = at_;
-    const bool negative = Next('-');
-    if (negative) ++at_;
-    if (Next('0')) {
-      ++at_;
-    } else if (at_ < end_ && *at_ >= '1' && *at_ <= '9') {
+    const bool negative = Take('-');
+    if (!Take('0')) {
+      if (at_ == end_ || *at_ < '1' || *at_ > '9') return false;
       while (at_ < end_ && Digit(*at_)) ++at_;
-    } else {
-      return false;
     }
     bool integer = true;
-    if (Next('.')) {
+    if (Take('.')) {
       integer = false;
-      ++at_;
       if (at_ == end_ || !Digit(*at_)) return false;
       while (at_ < end_ && Digit(*at_)) ++at_;
     }
-    if (Next('e') || Next('E')) {
+    if (Take('e') || Take('E')) {
       integer = false;
-      ++at_;
       if (Next('+') || Next('-')) ++at_;
       if (at_ == end_ || !Digit(*at_)) return false;
       while (at_ < end_ && Digit(*at_)) ++at_;
