@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "engine/io/LineCountingIterator.h"
@@ -194,19 +195,27 @@ class QuickReader {
     }
   }
 
+  // The items wait on a stack shared by every array being read, and the
+  // array is made at its closing bracket at its exact size: no regrowing
+  // (three allocations and two copies for a vector of three numbers).
   bool Array(Json& out, int depth) {
     if (depth > maxDepth_) return false;
     ++at_;
-    out = Json::array();
-    auto& items = out.get_ref<Json::array_t&>();
     if (!Space()) return false;
-    if (Take(']')) return true;
-    while (true) {
-      items.emplace_back();
-      if (!Value(items.back(), depth) || !Space()) return false;
-      if (Take(']')) return true;
-      if (!Take(',') || !Space()) return false;
+    const size_t first = pending_.size();
+    if (!Take(']')) {
+      while (true) {
+        Json item;  // not read into the stack itself: a nested array may regrow it
+        if (!Value(item, depth) || !Space()) return false;
+        pending_.push_back(std::move(item));
+        if (Take(']')) break;
+        if (!Take(',') || !Space()) return false;
+      }
     }
+    const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(first);
+    out = Json::array_t(std::make_move_iterator(from), std::make_move_iterator(pending_.end()));
+    pending_.erase(from, pending_.end());
+    return true;
   }
 
   // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?: a negative integer is a
@@ -355,6 +364,7 @@ class QuickReader {
   const char* at_;
   const char* end_;
   int maxDepth_;
+  std::vector<Json> pending_;
 };
 
 }  // namespace
