@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetLibrary.h"
+#include "engine/level/AssetMemo.h"
 #include "engine/level/LevelTemplate.h"
 #include "engine/math/Euler.h"
 
@@ -19,7 +20,8 @@ using IdMap = std::unordered_map<std::string, GameObject*>;
 // Resolves references by id within one document's instance.
 class SceneContext final : public ReferenceContext {
  public:
-  SceneContext(const IdMap& ids, const ContentRoot& content) : ids_(ids), content_(content) {}
+  SceneContext(const IdMap& ids, const ContentRoot& content, AssetMemo& assets)
+      : ids_(ids), content_(content), assets_(assets) {}
 
   GameObject* ResolveObject(const Json& value) override {
     auto ref = value.is_object() ? value.find("ref") : value.end();
@@ -31,11 +33,14 @@ class SceneContext final : public ReferenceContext {
   }
 
   std::shared_ptr<const void> ResolveAsset(const Json& value, const void* typeKey) override {
+    if (const auto* kept = assets_.Find(typeKey, value)) return *kept;
     AssetLibrary& library = AssetLibrary::Instance();
     const AssetLibrary::Kind* kind = library.FindKind(typeKey);
     if (!kind) throw FieldError("no asset kind is registered for this field");
     try {
-      return library.Load(*kind, value, content_);
+      std::shared_ptr<const void> asset = library.Load(*kind, value, content_);
+      assets_.Keep(typeKey, value, asset);
+      return asset;
     } catch (const AssetError& e) {
       throw FieldError(e.what());
     }
@@ -44,6 +49,7 @@ class SceneContext final : public ReferenceContext {
  private:
   const IdMap& ids_;
   const ContentRoot& content_;
+  AssetMemo& assets_;
 };
 
 class Build {
@@ -205,7 +211,7 @@ class Build {
   // References resolve in this document, the one that wrote the values.
   void ReadComponentFields(Component& component, const ComponentEntry& c, const std::string& label) {
     if (!c.fields) return;
-    SceneContext context(ids_, doc_.content);
+    SceneContext context(ids_, doc_.content, assets_);
     for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
       const FieldInfo* field = c.type->FindField(it.key());
       if (!field) continue;
@@ -229,6 +235,7 @@ class Build {
   Build* outer_;
   std::string prefix_;
   IdMap ids_;
+  AssetMemo assets_;
   std::vector<GameObject*> made_;
   std::vector<std::vector<Component*>> components_;
   std::vector<std::vector<InnerObject>> inner_;

@@ -12,6 +12,7 @@
 #include "engine/io/JsonText.h"
 #include "engine/io/WorkCounter.h"
 #include "engine/assets/AssetLibrary.h"
+#include "engine/level/AssetMemo.h"
 #include "engine/level/JsonLines.h"
 #include "engine/level/LevelCheck.h"
 #include "engine/level/LevelTemplate.h"
@@ -102,7 +103,7 @@ struct Pending {
 // Checks references against the document's ids without building anything.
 class CheckContext final : public ReferenceContext {
  public:
-  CheckContext(const LevelDocument& doc) : doc_(doc) {}
+  CheckContext(const LevelDocument& doc, AssetMemo& assets) : doc_(doc), assets_(assets) {}
 
   GameObject* ResolveObject(const Json& value) override {
     Lookup(value, false);
@@ -128,11 +129,14 @@ class CheckContext final : public ReferenceContext {
   }
 
   std::shared_ptr<const void> ResolveAsset(const Json& value, const void* typeKey) override {
+    if (const auto* kept = assets_.Find(typeKey, value)) return *kept;
     AssetLibrary& library = AssetLibrary::Instance();
     const AssetLibrary::Kind* kind = library.FindKind(typeKey);
     if (!kind) throw FieldError("no asset kind is registered for this field");
     try {
-      return library.Load(*kind, value, doc_.content);
+      std::shared_ptr<const void> asset = library.Load(*kind, value, doc_.content);
+      assets_.Keep(typeKey, value, asset);
+      return asset;
     } catch (const AssetError& e) {
       nested = e.problems;
       throw FieldError(e.what());
@@ -156,6 +160,7 @@ class CheckContext final : public ReferenceContext {
   }
 
   const LevelDocument& doc_;
+  AssetMemo& assets_;
 };
 
 class Reader {
@@ -682,7 +687,7 @@ class Reader {
           continue;
         }
         if (!field->check) continue;
-        CheckContext context(doc_);
+        CheckContext context(doc_, assets_);
         try {
           field->check(it.value(), context);
         } catch (const FieldError& error) {
@@ -698,6 +703,7 @@ class Reader {
   LevelDocument& doc_;
   std::vector<Pending> pending_;
   std::set<std::string> ids_;
+  AssetMemo assets_;
 };
 
 }  // namespace
