@@ -34,6 +34,24 @@ struct BodyCompound final : btCompoundShape {
 inline constexpr int kColliderObject = 1;
 inline constexpr int kBodyObject = 2;
 
+// What Bullet last derived from an object's pose, kept so that a step which
+// would derive it again from the very same inputs can pass over it. Poses
+// compare bit for bit: equal inputs give equal outputs, nothing else counts.
+struct StillPose {
+  // The bounds its broadphase proxy holds were made at this pose, with this
+  // shape, in this shape epoch of the world.
+  btTransform boundsPose;
+  const btCollisionShape* boundsShape = nullptr;
+  uint64_t boundsEpoch = 0;
+  // A kinematic body's velocity as Bullet worked it out over dt for a body
+  // that stood at `to` (started and ended the step there).
+  btTransform to;
+  bool stood = false;
+  btScalar dt = 0;
+  btVector3 linear{0, 0, 0}, angular{0, 0, 0};
+  bool velocityKnown = false;
+};
+
 struct ColliderBinding {
   Collider* collider = nullptr;
   size_t index = 0;                           // in the world's list
@@ -54,6 +72,7 @@ struct ColliderBinding {
   // A solid's world pose during the trigger tests of the step it was made in.
   btTransform stepPose = btTransform::getIdentity();
   uint64_t stepPoseAt = 0;
+  StillPose still;  // of its own object
   bool trigger() const { return builtTrigger; }
 };
 
@@ -86,6 +105,7 @@ struct BodyBinding {
   mutable Mat4 drawnOffset{1.0f};
   mutable uint64_t drawnOffsetStep = ~0ull;
   mutable float drawnOffsetAlpha = -1.0f;
+  StillPose still;
   bool dynamic() const { return !builtKinematic; }
   bool movedInLastStep() const { return fromPosition != toPosition || fromRotation != toRotation; }
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/scene/LevelSettings.h"
 #include "engine/physics/ColliderGeometry.h"
@@ -305,12 +306,95 @@ class TriggerAwareDispatcher final : public btCollisionDispatcher {
   uint64_t step_ = 0;
 };
 
+bool SameBits(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// The place first: a moving body differs there, and its basis often does not.
+bool SameBits(const btTransform& a, const btTransform& b) {
+  return SameBits(a.getOrigin(), b.getOrigin()) && std::memcmp(&a.getBasis(), &b.getBasis(), sizeof(btMatrix3x3)) == 0;
+}
+
+StillPose* StillPoseOf(const btCollisionObject* o) {
+  if (ColliderBinding* c = ColliderOf(o)) return &c->still;
+  if (BodyBinding* b = BodyOf(o)) return &b->still;
+  return nullptr;
+}
+
 // No body here uses continuous collision, so Bullet's per-body predictive
 // contact pass (a full extra integration of every body) is skipped.
+//
+// Most of a quiet level stands still: kinematic bodies at rest and the
+// volumes they carry. Bullet derives their bounds and velocities afresh every
+// step; where its inputs are bit for bit those of the last time, the result
+// would be too, so the last one is used again. The broadphase still gets
+// every call it would have had, so its pairs come in the same order.
 class DiscreteWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void createPredictiveContacts(btScalar) override {}
+
+  // Raised whenever a shape, a compound's children or a proxy is remade: the
+  // bounds of before no longer follow from the pose alone.
+  uint64_t shapeEpoch = 1;
+
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+      // Dynamic bodies are nearly always on the move: not worth the check.
+      StillPose* still = o->isStaticOrKinematicObject() ? StillPoseOf(o) : nullptr;
+      if (still && BoundsHold(*o, *still)) {
+        btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        const btVector3 min = proxy->m_aabbMin, max = proxy->m_aabbMax;
+        getBroadphase()->setAabb(proxy, min, max, getDispatcher());
+        continue;
+      }
+      updateSingleAabb(o);
+      // Bounds too large to be believed switch the object off and reach no proxy.
+      if (still && o->getActivationState() != DISABLE_SIMULATION) TakeBounds(*o, *still);
+    }
+  }
+
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+      if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+      StillPose* still = StillPoseOf(body);
+      if (still && VelocityHolds(*body, timeStep, *still)) continue;
+      if (still) {
+        still->to = body->getWorldTransform();
+        still->stood = SameBits(body->getInterpolationWorldTransform(), still->to);
+      }
+      body->saveKinematicState(timeStep);
+      if (still) {
+        still->dt = timeStep;
+        still->linear = body->getLinearVelocity();
+        still->angular = body->getAngularVelocity();
+        still->velocityKnown = true;
+      }
+    }
+  }
+
+ private:
+  // Static and kinematic objects' bounds follow from their shape and pose
+  // alone (a dynamic body's are widened over its motion).
+  bool BoundsHold(const btCollisionObject& o, const StillPose& still) const {
+    return still.boundsEpoch == shapeEpoch && still.boundsShape == o.getCollisionShape() &&
+           SameBits(still.boundsPose, o.getWorldTransform());
+  }
+  void TakeBounds(const btCollisionObject& o, StillPose& still) const {
+    still.boundsEpoch = shapeEpoch;
+    still.boundsShape = o.getCollisionShape();
+    still.boundsPose = o.getWorldTransform();
+  }
+  // Bullet would work the velocity out of the same two poses again, and what
+  // it would write (velocities, the pose the next move starts from) is there.
+  static bool VelocityHolds(const btRigidBody& body, btScalar timeStep, const StillPose& still) {
+    const btTransform& start = body.getInterpolationWorldTransform();
+    return still.velocityKnown && still.stood && still.dt == timeStep && SameBits(still.to, start) &&
+           SameBits(start, body.getWorldTransform()) &&
+           SameBits(still.linear, body.getLinearVelocity()) && SameBits(still.angular, body.getAngularVelocity()) &&
+           SameBits(still.linear, body.getInterpolationLinearVelocity()) &&
+           SameBits(still.angular, body.getInterpolationAngularVelocity());
+  }
 };
 
 struct BulletWorld {
@@ -367,6 +451,11 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
 }
 
 size_t PhysicsWorld::lastStepReports() const { return lastReports_; }
+
+void PhysicsWorld::BoundsRemade() {
+  ++bullet_->world.shapeEpoch;
+  aabbsStale_ = true;
+}
 
 // --- volumes ---
 
@@ -426,7 +515,7 @@ bool PhysicsWorld::Reattach(ColliderBinding& c) {
   o.setWorldTransform(ColliderPose(col));
   bullet_->world.addCollisionObject(&o, static_cast<int>(PhysicsLayers::Bit(c.layer)),
                                     static_cast<int>(layers_.CollisionMask(c.layer)));
-  aabbsStale_ = true;
+  BoundsRemade();
   return true;
 }
 
@@ -470,10 +559,11 @@ void PhysicsWorld::Attach(ColliderBinding& c) {
   }
   bullet_->world.addCollisionObject(&o, static_cast<int>(PhysicsLayers::Bit(c.layer)),
                                     static_cast<int>(layers_.CollisionMask(c.layer)));
-  aabbsStale_ = true;
+  BoundsRemade();
 }
 
 void PhysicsWorld::Detach(ColliderBinding& c) {
+  BoundsRemade();
   if (c.object) {
     bullet_->world.removeCollisionObject(c.object.get());
     c.object.reset();
@@ -619,10 +709,11 @@ void PhysicsWorld::RefreshBodyFilter(BodyBinding& b) {
     SetFilter(bullet_->world, *b.body, static_cast<int>(group), static_cast<int>(mask));
   else
     bullet_->world.addRigidBody(b.body.get(), static_cast<int>(group), static_cast<int>(mask));
-  aabbsStale_ = true;
+  BoundsRemade();
 }
 
 void PhysicsWorld::RefilterAll() {
+  BoundsRemade();
   for (auto& c : colliders_)
     if (c->object)
       SetFilter(bullet_->world, *c->object, static_cast<int>(PhysicsLayers::Bit(c->layer)),
@@ -732,7 +823,7 @@ void PhysicsWorld::SyncCollider(ColliderBinding& c) {
     if (c.childIndex >= 0) ApplyBodySettings(*c.body);  // mass spread over the new size
   }
   if (!c.body) bullet_->world.updateSingleAabb(c.object.get());
-  aabbsStale_ = true;
+  BoundsRemade();
 }
 
 void PhysicsWorld::PlaceAttachedTriggers(BodyBinding& b) {

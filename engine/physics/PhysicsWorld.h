@@ -151,6 +151,8 @@ class PhysicsWorld : public SceneSystem {
   void PlaceAttachedTriggers(BodyBinding& b);
   void WriteBackBodies();
   void UpdateStaleAabbs() const;
+  // A shape, a compound or a proxy changed: bounds are remade from scratch.
+  void BoundsRemade();
 
   // Drawing between steps.
   void StartDrawnPoses();

@@ -121,6 +121,7 @@ namespace {
 struct StillBodyCase {
   const char* name;
   void (*change)(engine::GameObject& part);
+  bool triggerPart = false;  // a trigger of its own that follows the body, not a child of its compound
 };
 
 class StillBodyChange : public test::PhysicsTest, public ::testing::WithParamInterface<StillBodyCase> {};
@@ -131,7 +132,9 @@ TEST_P(StillBodyChange, ReachesATriggerAtOnce) {
   body->isKinematic = true;
   body->useGravity = false;
   engine::GameObject* part = scene.CreateObject("part", &unit->transform());
-  part->AddComponent<engine::BoxCollider>()->size = Vec3(1.0f);
+  auto* volume = part->AddComponent<engine::BoxCollider>();
+  volume->size = Vec3(1.0f);
+  volume->SetTrigger(GetParam().triggerPart);
   auto* zone = Box("zone", Vec3(3, 0, 0), Vec3(1.0f), true);
   auto* log = zone->gameObject().AddComponent<test::TriggerLog>();
   Steps(10);
@@ -145,7 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, StillBodyChange,
     ::testing::Values(
         StillBodyCase{"MovedOnTheBody", [](engine::GameObject& p) { p.transform().SetLocalPosition(Vec3(3, 0, 0)); }},
-        StillBodyCase{"Grown", [](engine::GameObject& p) { p.GetComponent<engine::BoxCollider>()->size = Vec3(6.0f); }}),
+        StillBodyCase{"Grown", [](engine::GameObject& p) { p.GetComponent<engine::BoxCollider>()->size = Vec3(6.0f); }},
+        StillBodyCase{"TriggerMovedOnTheBody", [](engine::GameObject& p) { p.transform().SetLocalPosition(Vec3(3, 0, 0)); },
+                      true},
+        StillBodyCase{"TriggerGrown", [](engine::GameObject& p) { p.GetComponent<engine::BoxCollider>()->size = Vec3(6.0f); },
+                      true},
+        StillBodyCase{"TriggerScaled", [](engine::GameObject& p) { p.transform().SetLocalScale(Vec3(6.0f)); }, true}),
     [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
