@@ -17,6 +17,12 @@ constexpr float kTwoPi = 6.28318530718f;
 // A huge frame on a short looping clip fires each event at most this often.
 constexpr int kMaxLoopsPerFrame = 8;
 
+// What a transform setter leaves: the value held when the new one equals it.
+template <class T>
+T Took(const T& held, const T& next) {
+  return next == held ? held : next;
+}
+
 GameObject* FindDescendant(GameObject& root, const std::string& name) {
   for (Transform* child : root.transform().children()) {
     GameObject& o = child->gameObject();
@@ -54,6 +60,7 @@ void Animator::OnDisable() {
 
 void Animator::OnDestroy() {
   bones_.clear();
+  poses_.clear();
   channelBones_.clear();
 }
 
@@ -213,36 +220,60 @@ void Animator::RestoreRest() {
     }
 }
 
+// Each bone as restoring its rest pose would leave it. The pose is made here
+// by the very steps the setters would take, then written once a bone: a
+// restore and a re-pose each frame made every bone change twice.
+void Animator::StartPoses() {
+  poses_.resize(bones_.size());
+  for (size_t i = 0; i < bones_.size(); ++i) {
+    const Bone& b = bones_[i];
+    BonePose& pose = poses_[i];
+    GameObject* o = b.object.Get();
+    pose.transform = o ? &o->transform() : nullptr;
+    if (!pose.transform) continue;
+    const Transform& t = *pose.transform;
+    pose.position = Took(t.localPosition(), b.restPosition);
+    pose.rotation = Took(t.localRotation(), glm::normalize(b.restRotation));
+    pose.scale = b.scaled ? Took(t.localScale(), b.restScale) : t.localScale();
+  }
+}
+
+void Animator::PoseChannels(const AnimationClip& clip) {
+  const float u = clip.length > 0.0f ? time_ / clip.length : 0.0f;
+  const auto& boneOf = channelBones_[static_cast<size_t>(current_)];
+  for (size_t i = 0; i < clip.channels.size(); ++i) {
+    const PoseChannel& c = clip.channels[i];
+    BonePose& pose = poses_[static_cast<size_t>(boneOf[i])];
+    if (!pose.transform) continue;
+    const float s = std::sin(kTwoPi * (u + c.phase));
+    Vec3 axis = Normalized(c.axis);
+    if (!IsZero(axis))
+      pose.rotation =
+          Took(pose.rotation, glm::normalize(pose.rotation * glm::angleAxis(glm::radians(c.angle + c.swing * s), axis)));
+    pose.position = Took(pose.position, pose.position + c.offset * s);
+  }
+}
+
 void Animator::PoseTracks(const AnimationClip& clip) {
   const auto& boneOf = trackBones_[static_cast<size_t>(current_)];
   for (size_t i = 0; i < clip.tracks.size(); ++i) {
     const KeyframeTrack& track = clip.tracks[i];
-    GameObject* o = bones_[static_cast<size_t>(boneOf[i])].object.Get();
-    if (!o) continue;
-    Transform& t = o->transform();
-    if (!track.position.empty()) t.SetLocalPosition(track.position.Sample(time_));
-    if (!track.rotation.empty()) t.SetLocalRotation(track.rotation.Sample(time_));
-    if (!track.scale.empty()) t.SetLocalScale(track.scale.Sample(time_));
+    BonePose& pose = poses_[static_cast<size_t>(boneOf[i])];
+    if (!pose.transform) continue;
+    if (!track.position.empty()) pose.position = Took(pose.position, track.position.Sample(time_));
+    if (!track.rotation.empty()) pose.rotation = Took(pose.rotation, glm::normalize(track.rotation.Sample(time_)));
+    if (!track.scale.empty()) pose.scale = Took(pose.scale, track.scale.Sample(time_));
   }
 }
 
 void Animator::Pose() {
   if (current_ < 0) return;
   const AnimationClip& clip = graph->states[static_cast<size_t>(current_)].clip;
-  RestoreRest();
-  const float u = clip.length > 0.0f ? time_ / clip.length : 0.0f;
-  const auto& boneOf = channelBones_[static_cast<size_t>(current_)];
-  for (size_t i = 0; i < clip.channels.size(); ++i) {
-    const PoseChannel& c = clip.channels[i];
-    GameObject* o = bones_[static_cast<size_t>(boneOf[i])].object.Get();
-    if (!o) continue;
-    const float s = std::sin(kTwoPi * (u + c.phase));
-    Transform& t = o->transform();
-    Vec3 axis = Normalized(c.axis);
-    if (!IsZero(axis)) t.SetLocalRotation(t.localRotation() * glm::angleAxis(glm::radians(c.angle + c.swing * s), axis));
-    t.SetLocalPosition(t.localPosition() + c.offset * s);
-  }
+  StartPoses();
+  PoseChannels(clip);
   PoseTracks(clip);
+  for (const BonePose& pose : poses_)
+    if (pose.transform) pose.transform->SetLocalPose(pose.position, pose.rotation, pose.scale);
 }
 
 }  // namespace engine

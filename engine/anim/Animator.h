@@ -26,6 +26,7 @@
 namespace engine {
 
 class GameObject;
+class Transform;
 
 class Animator : public Component {
  public:
@@ -61,6 +62,14 @@ class Animator : public Component {
     bool scaled = false;  // a track scales it: only then is its scale the animator's
   };
 
+  // A bone's pose while it is being made: written to its transform once.
+  struct BonePose {
+    Transform* transform = nullptr;
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+  };
+
   void Bind();
   void ApplyDefaults();
   bool Holds(const AnimationGraph::Transition& t, int current) const;
@@ -72,6 +81,8 @@ class Animator : public Component {
   void RestoreRest();
   int FindBone(const std::string& name) const;  // -1 when absent
   int BindBone(const std::string& name);        // found or added
+  void StartPoses();
+  void PoseChannels(const AnimationClip& clip);
   void PoseTracks(const AnimationClip& clip);
   AnimatorFlag* FindFlag(const std::string& name);
 
@@ -82,6 +93,7 @@ class Animator : public Component {
   std::vector<Bone> bones_;
   std::vector<std::vector<int>> channelBones_;  // per state, per channel: index into bones_
   std::vector<std::vector<int>> trackBones_;    // per state, per keyframe track
+  std::vector<BonePose> poses_;                 // per bone, kept between frames
 };
 
 }  // namespace engine

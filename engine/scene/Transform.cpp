@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/math/Euler.h"
 #include "engine/math/Rotation.h"
@@ -72,6 +73,14 @@ void Transform::SetLocalRotation(const Quat& r) {
 void Transform::SetLocalScale(const Vec3& s) {
   if (s == localScale_) return;
   localScale_ = s;
+  MarkDirty();
+}
+void Transform::SetLocalPose(const Vec3& position, const Quat& rotation, const Vec3& scale) {
+  auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  if (same(position, localPosition_) && same(rotation, localRotation_) && same(scale, localScale_)) return;
+  localPosition_ = position;
+  localRotation_ = rotation;
+  localScale_ = scale;
   MarkDirty();
 }
 Vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }

@@ -35,6 +35,10 @@ class Transform {
   void SetLocalPosition(const Vec3& p);
   void SetLocalRotation(const Quat& r);
   void SetLocalScale(const Vec3& s);
+  // Takes the values as given (no normalizing, no comparison by value): a
+  // change only when some value's bits differ. For a pose made elsewhere by
+  // the same steps the setters above would take.
+  void SetLocalPose(const Vec3& position, const Quat& rotation, const Vec3& scale);
   Vec3 localEulerAngles() const;  // degrees
   void SetLocalEulerAngles(const Vec3& degrees);
 
