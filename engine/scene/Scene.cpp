@@ -122,9 +122,6 @@ GameObject* Scene::Find(const std::string& name) const {
 void Scene::ComponentAttached(Component& c) {
   c.serial_ = nextSerial_++;
   AddToTypeLists(c);
-  updaters_.push_back(&c);
-  lateUpdaters_.push_back(&c);
-  fixedUpdaters_.push_back(&c);
   if (c.owner_->activeInHierarchy()) Activate(c);
 }
 
@@ -215,9 +212,32 @@ void Scene::RunPendingStarts() {
     if (c->started_ || c->destroyRequested_) continue;
     if (!c->isActiveAndEnabled()) continue;  // queued again when enabled
     c->started_ = true;
+    joining_.push_back(c);
     c->Start();
   }
   pending.clear();
+  JoinHookLists(joining_);
+}
+
+// Merges the newly started into each hook list, all in serial order. Most
+// are the newest components of the scene and go on the end; others (a
+// pooled unit sent out) are merged in from the back, with no scratch list.
+void Scene::JoinHookLists(std::vector<Component*>& started) {
+  if (started.empty()) return;
+  auto bySerial = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+  if (!std::is_sorted(started.begin(), started.end(), bySerial)) std::sort(started.begin(), started.end(), bySerial);
+  for (std::vector<Component*>* list : {&updaters_, &lateUpdaters_, &fixedUpdaters_}) {
+    size_t kept = list->size();
+    list->resize(kept + started.size());
+    size_t joined = started.size();
+    for (size_t to = list->size(); joined > 0;) {
+      if (kept > 0 && bySerial(started[joined - 1], (*list)[kept - 1]))
+        (*list)[--to] = (*list)[--kept];
+      else
+        (*list)[--to] = started[--joined];
+    }
+  }
+  started.clear();
 }
 
 void Scene::RunFixedStep() {

@@ -243,6 +243,7 @@ class Scene {
   void Deactivate(Component& c);  // OnDisable, routines end
 
   void RunPendingStarts();
+  void JoinHookLists(std::vector<Component*>& started);
   void RunFixedStep();
   void RunHook(std::vector<Component*>& list, uint8_t hook);
   void FlushDestroys();
@@ -251,7 +252,11 @@ class Scene {
 
   Clock clock_;
   std::vector<std::unique_ptr<GameObject>> objects_;
+  // Started components only, in serial order: one never started (on an
+  // object switched off before its first frame, a pooled spare) would cost
+  // the walk a cache miss a frame for nothing. A component joins at its Start.
   std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
+  std::vector<Component*> joining_;  // RunPendingStarts' newly started, kept for its room
   std::vector<Component*> pendingStarts_;
   std::vector<Component*> starting_;  // RunPendingStarts' list, kept for its room
   std::vector<Component*> batch_;

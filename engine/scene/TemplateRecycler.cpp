@@ -268,9 +268,6 @@ GameObject* TemplateRecycler::Revive(RecycledCopy& copy, const Vec3& position, c
     c.destroyQueued_ = false;
     c.hooks_ = Component::kHookUpdate | Component::kHookLateUpdate | Component::kHookFixedUpdate;
     scene.AddToTypeLists(c);
-    scene.updaters_.push_back(&c);
-    scene.lateUpdaters_.push_back(&c);
-    scene.fixedUpdaters_.push_back(&c);
     if (c.owner_->activeInHierarchy()) scene.Activate(c);
   }
   root.transform().SetPositionAndRotation(position, rotation);
