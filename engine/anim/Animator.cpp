@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/reflect/ComponentRegistry.h"
@@ -21,6 +22,13 @@ constexpr int kMaxLoopsPerFrame = 8;
 template <class T>
 T Took(const T& held, const T& next) {
   return next == held ? held : next;
+}
+
+// Equal to the bit (a zero's sign included), so a kept result is the one
+// the same input would give.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 GameObject* FindDescendant(GameObject& root, const std::string& name) {
@@ -87,7 +95,10 @@ void Animator::Bind() {
   channelBones_.assign(graph->states.size(), {});
   trackBones_.assign(graph->states.size(), {});
   for (size_t si = 0; si < graph->states.size(); ++si) {
-    for (auto& c : graph->states[si].clip.channels) channelBones_[si].push_back(BindBone(c.bone));
+    for (auto& c : graph->states[si].clip.channels) {
+      const Vec3 axis = Normalized(c.axis);
+      channelBones_[si].push_back({BindBone(c.bone), axis, !IsZero(axis)});
+    }
     for (auto& t : graph->states[si].clip.tracks) {
       trackBones_[si].push_back(BindBone(t.bone));
       bones_[static_cast<size_t>(trackBones_[si].back())].scaled |= !t.scale.empty();
@@ -205,6 +216,7 @@ int Animator::BindBone(const std::string& name) {
     bone.object = o;
     bone.restPosition = o->transform().localPosition();
     bone.restRotation = o->transform().localRotation();
+    bone.restTurn = glm::normalize(bone.restRotation);
     bone.restScale = o->transform().localScale();
   }
   bones_.push_back(bone);
@@ -233,23 +245,40 @@ void Animator::StartPoses() {
     if (!pose.transform) continue;
     const Transform& t = *pose.transform;
     pose.position = Took(t.localPosition(), b.restPosition);
-    pose.rotation = Took(t.localRotation(), glm::normalize(b.restRotation));
+    pose.rotation = Took(t.localRotation(), b.restTurn);
     pose.scale = b.scaled ? Took(t.localScale(), b.restScale) : t.localScale();
   }
 }
 
+// Channels of one clip mostly share a phase, and pairs of limbs a swing:
+// the sine and the turn are made again only when they differ.
 void Animator::PoseChannels(const AnimationClip& clip) {
   const float u = clip.length > 0.0f ? time_ / clip.length : 0.0f;
-  const auto& boneOf = channelBones_[static_cast<size_t>(current_)];
+  const auto& bindings = channelBones_[static_cast<size_t>(current_)];
+  float phase = 0.0f, s = 0.0f, degrees = 0.0f;
+  Vec3 axis{0.0f};
+  Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+  bool haveSine = false, haveTurn = false;
   for (size_t i = 0; i < clip.channels.size(); ++i) {
     const PoseChannel& c = clip.channels[i];
-    BonePose& pose = poses_[static_cast<size_t>(boneOf[i])];
+    const ChannelBinding& binding = bindings[i];
+    BonePose& pose = poses_[static_cast<size_t>(binding.bone)];
     if (!pose.transform) continue;
-    const float s = std::sin(kTwoPi * (u + c.phase));
-    Vec3 axis = Normalized(c.axis);
-    if (!IsZero(axis))
-      pose.rotation =
-          Took(pose.rotation, glm::normalize(pose.rotation * glm::angleAxis(glm::radians(c.angle + c.swing * s), axis)));
+    if (!haveSine || !SameBits(c.phase, phase)) {
+      phase = c.phase;
+      s = std::sin(kTwoPi * (u + phase));
+      haveSine = true;
+    }
+    if (binding.turns) {
+      const float d = c.angle + c.swing * s;
+      if (!haveTurn || !SameBits(d, degrees) || !SameBits(binding.axis, axis)) {
+        degrees = d;
+        axis = binding.axis;
+        turn = glm::angleAxis(glm::radians(d), axis);
+        haveTurn = true;
+      }
+      pose.rotation = Took(pose.rotation, glm::normalize(pose.rotation * turn));
+    }
     pose.position = Took(pose.position, pose.position + c.offset * s);
   }
 }

@@ -58,6 +58,7 @@ class Animator : public Component {
     Ref<GameObject> object;
     Vec3 restPosition{0.0f};
     Quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Quat restTurn{1.0f, 0.0f, 0.0f, 0.0f};  // restRotation as a rotation setter takes it
     Vec3 restScale{1.0f};
     bool scaled = false;  // a track scales it: only then is its scale the animator's
   };
@@ -91,7 +92,13 @@ class Animator : public Component {
   float time_ = 0.0f;
   bool fresh_ = false;  // the state was just entered: events at time 0 are due
   std::vector<Bone> bones_;
-  std::vector<std::vector<int>> channelBones_;  // per state, per channel: index into bones_
+  // A channel's bone (index into bones_) and its axis made unit length.
+  struct ChannelBinding {
+    int bone = -1;
+    Vec3 axis{0.0f};
+    bool turns = false;  // the axis is not zero
+  };
+  std::vector<std::vector<ChannelBinding>> channelBones_;  // per state, per channel
   std::vector<std::vector<int>> trackBones_;    // per state, per keyframe track
   std::vector<BonePose> poses_;                 // per bone, kept between frames
 };
