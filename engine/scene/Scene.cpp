@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "engine/scene/TemplateRecycler.h"
@@ -337,6 +338,11 @@ void Scene::DestroyNow(GameObject& root) {
     }
 }
 
+size_t Scene::NewTypeSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
 // Lists stay in creation order of objects, then of components on an object:
 // a component added to an object made earlier goes before later objects' ones.
 void Scene::AddToTypeLists(Component& c) {
@@ -344,7 +350,9 @@ void Scene::AddToTypeLists(Component& c) {
     const uint64_t a = e.component->owner_->serial_, b = added->owner_->serial_;
     return a != b ? a < b : e.component->serial_ < added->serial_;
   };
-  for (auto& [type, list] : typeLists_) {
+  for (auto& owned : typeLists_) {
+    if (!owned) continue;
+    TypeList& list = *owned;
     void* typed = list.cast(&c);
     if (!typed) continue;
     auto& entries = list.entries;
@@ -356,8 +364,8 @@ void Scene::AddToTypeLists(Component& c) {
 }
 
 void Scene::PruneTypeLists() {
-  for (auto& [type, list] : typeLists_)
-    std::erase_if(list.entries, [](const TypedComponent& e) { return e.component->destroyRequested_; });
+  for (auto& list : typeLists_)
+    if (list) std::erase_if(list->entries, [](const TypedComponent& e) { return e.component->destroyRequested_; });
 }
 
 void Scene::CompactLists() {

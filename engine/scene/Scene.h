@@ -25,7 +25,6 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -215,17 +214,27 @@ class Scene {
   // then of components on an object. Made by one walk on first use; after
   // that a new component joins each list it fits (one cast per list) and a
   // destroyed one leaves them before it is freed.
+  // Every type asked for has a slot of its own, the same in every scene, so
+  // that finding its list is an index (it was a hash of the type's name).
+  static size_t NewTypeSlot();
+  template <class T>
+  static size_t TypeSlot() {
+    static const size_t slot = NewTypeSlot();
+    return slot;
+  }
   template <class T>
   const std::vector<TypedComponent>& ComponentsOfType() const {
-    auto [it, made] = typeLists_.try_emplace(std::type_index(typeid(T)));
-    TypeList& list = it->second;
-    if (made) {
+    const size_t slot = TypeSlot<T>();
+    if (slot >= typeLists_.size()) typeLists_.resize(slot + 1);
+    if (!typeLists_[slot]) {
+      typeLists_[slot] = std::make_unique<TypeList>();
+      TypeList& list = *typeLists_[slot];
       list.cast = &CastTo<T>;
       for (auto& o : objects_)
         for (auto& c : o->components())
           if (T* t = dynamic_cast<T*>(c.get())) list.entries.push_back({c.get(), t});
     }
-    return list.entries;
+    return typeLists_[slot]->entries;
   }
   void AddToTypeLists(Component& c);
   void PruneTypeLists();
@@ -285,7 +294,9 @@ class Scene {
   uint64_t firstDestroyedSerial_ = UINT64_MAX;
   uint64_t nextSerial_ = 1;
   uint64_t lastTransformStamp_ = 0;  // see Transform::version()
-  mutable std::unordered_map<std::type_index, TypeList> typeLists_;
+  // By type slot; empty for types this scene was not asked for. Each list
+  // stays where it is while others are added: views hold on to it.
+  mutable std::vector<std::unique_ptr<TypeList>> typeLists_;
   int buildIndex_ = 0;
   std::string name_;
 };
