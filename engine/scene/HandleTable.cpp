@@ -4,11 +4,6 @@
 
 namespace engine {
 
-std::vector<HandleTable::Entry>& HandleTable::Slots() {
-  static std::vector<Entry> slots(1);
-  return slots;
-}
-
 std::vector<uint32_t>& HandleTable::FreeSlots() {
   static std::vector<uint32_t> free;
   return free;

@@ -30,7 +30,11 @@ class HandleTable {
     Object* object = nullptr;
     uint32_t generation = 1;
   };
-  static std::vector<Entry>& Slots();
+  // Inline: every Ref resolves through it, many times a frame.
+  static std::vector<Entry>& Slots() {
+    static std::vector<Entry> slots(1);
+    return slots;
+  }
   static std::vector<uint32_t>& FreeSlots();
 };
 
