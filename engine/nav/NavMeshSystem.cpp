@@ -131,7 +131,7 @@ bool NavMeshSystem::CreateCrowd(int capacity) {
   dtFreeCrowd(crowd_);
   crowd_ = dtAllocCrowd();
   const float maxRadius = settings_.agentRadius * 4.0f;
-  if (!crowd_ || !crowd_->init(capacity, maxRadius, mesh_.get())) {
+  if (!crowd_ || !crowd_->init(capacity, maxRadius, mesh_.get()) || !crowdStep_.Init(*crowd_)) {
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
     buildError_ = "initialising the crowd failed";
@@ -307,7 +307,7 @@ void NavMeshSystem::FixedStep(Scene&, float dt) {
   EnsureBuilt();
   if (!crowd_) return;
   for (NavMeshAgent* a : agents_) SyncBeforeStep(*a);
-  crowd_->update(dt, nullptr);
+  crowdStep_.Update(*crowd_, dt);
   for (NavMeshAgent* a : agents_) SyncAfterStep(*a, dt);
 }
 

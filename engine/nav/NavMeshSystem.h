@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/nav/NavCrowdStep.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshSettings.h"
 #include "engine/scene/SceneSystem.h"
@@ -69,6 +70,7 @@ class NavMeshSystem final : public SceneSystem {
   NavMeshPtr mesh_;
   dtNavMeshQuery* query_ = nullptr;
   dtCrowd* crowd_ = nullptr;
+  NavCrowdStep crowdStep_;
   int crowdCapacity_ = 0;
   bool buildTried_ = false;
   std::string buildError_;

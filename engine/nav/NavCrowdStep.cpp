@@ -1,0 +1,460 @@
+#include "engine/nav/NavCrowdStep.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourMath.h>
+#include <DetourObstacleAvoidance.h>
+#include <DetourProximityGrid.h>
+
+namespace engine {
+
+namespace {
+
+// The crowd's own passes over paths are private members of dtCrowd; an
+// explicit instantiation may name them, which hands out their addresses.
+template <typename Tag, typename Tag::type Member>
+struct Expose {
+  friend typename Tag::type Get(Tag) { return Member; }
+};
+
+struct CheckPathValidity {
+  using type = void (dtCrowd::*)(dtCrowdAgent**, const int, const float);
+  friend type Get(CheckPathValidity);
+};
+struct UpdateMoveRequest {
+  using type = void (dtCrowd::*)(const float);
+  friend type Get(UpdateMoveRequest);
+};
+struct UpdateTopologyOptimization {
+  using type = void (dtCrowd::*)(dtCrowdAgent**, const int, const float);
+  friend type Get(UpdateTopologyOptimization);
+};
+struct AgentAnimations {
+  using type = dtCrowdAgentAnimation* dtCrowd::*;
+  friend type Get(AgentAnimations);
+};
+template struct Expose<CheckPathValidity, &dtCrowd::checkPathValidity>;
+template struct Expose<UpdateMoveRequest, &dtCrowd::updateMoveRequest>;
+template struct Expose<UpdateTopologyOptimization, &dtCrowd::updateTopologyOptimization>;
+template struct Expose<AgentAnimations, &dtCrowd::m_agentAnims>;
+
+constexpr int kMaxGridIds = 32;
+constexpr unsigned short kNoItem = 0xffff;
+constexpr float kCollisionResolveFactor = 0.7f;
+
+int HashCell(int x, int y, int n) { return ((x * 73856093) ^ (y * 19349663)) & (n - 1); }
+
+int IndexOf(dtCrowd& crowd, const dtCrowdAgent* agent) { return static_cast<int>(agent - crowd.getEditableAgent(0)); }
+
+dtNavMeshQuery* QueryOf(dtCrowd& crowd) { return const_cast<dtNavMeshQuery*>(crowd.getNavMeshQuery()); }
+
+const dtQueryFilter* FilterOf(dtCrowd& crowd, const dtCrowdAgent* agent) {
+  return crowd.getFilter(agent->params.queryFilterType);
+}
+
+bool Walking(const dtCrowdAgent* agent) { return agent->state == DT_CROWDAGENT_STATE_WALKING; }
+
+bool Steered(const dtCrowdAgent* agent) {
+  return agent->targetState != DT_CROWDAGENT_TARGET_NONE && agent->targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+}
+
+// Keeps the nearest neighbours, nearest first; a tie goes before the one held.
+int AddNeighbour(int index, float dist, dtCrowdNeighbour* neighbours, int count, int max) {
+  dtCrowdNeighbour* slot = nullptr;
+  if (!count) {
+    slot = &neighbours[count];
+  } else if (dist >= neighbours[count - 1].dist) {
+    if (count >= max) return count;
+    slot = &neighbours[count];
+  } else {
+    int i = 0;
+    while (i < count && dist > neighbours[i].dist) ++i;
+    const int target = i + 1;
+    const int moved = dtMin(count - i, max - target);
+    for (int k = moved - 1; k >= 0; --k) neighbours[target + k] = neighbours[i + k];
+    slot = &neighbours[i];
+  }
+  slot->idx = index;
+  slot->dist = dist;
+  return dtMin(count + 1, max);
+}
+
+void SmoothSteerDirection(const dtCrowdAgent* agent, float* dir) {
+  if (!agent->ncorners) {
+    dtVset(dir, 0, 0, 0);
+    return;
+  }
+  const float* p0 = &agent->cornerVerts[0];
+  const float* p1 = &agent->cornerVerts[dtMin(1, agent->ncorners - 1) * 3];
+  float dir0[3], dir1[3];
+  dtVsub(dir0, p0, agent->npos);
+  dtVsub(dir1, p1, agent->npos);
+  dir0[1] = 0;
+  dir1[1] = 0;
+  const float len0 = dtVlen(dir0);
+  const float len1 = dtVlen(dir1);
+  if (len1 > 0.001f) dtVscale(dir1, dir1, 1.0f / len1);
+  dir[0] = dir0[0] - dir1[0] * len0 * 0.5f;
+  dir[1] = 0;
+  dir[2] = dir0[2] - dir1[2] * len0 * 0.5f;
+  dtVnormalize(dir);
+}
+
+void StraightSteerDirection(const dtCrowdAgent* agent, float* dir) {
+  if (!agent->ncorners) {
+    dtVset(dir, 0, 0, 0);
+    return;
+  }
+  dtVsub(dir, &agent->cornerVerts[0], agent->npos);
+  dir[1] = 0;
+  dtVnormalize(dir);
+}
+
+float DistanceToGoal(const dtCrowdAgent* agent, float range) {
+  if (!agent->ncorners) return range;
+  const int last = agent->ncorners - 1;
+  if (agent->cornerFlags[last] & DT_STRAIGHTPATH_END)
+    return dtMin(dtVdist2D(agent->npos, &agent->cornerVerts[last * 3]), range);
+  return range;
+}
+
+bool OverOffMeshLink(const dtCrowdAgent* agent, float radius) {
+  if (!agent->ncorners) return false;
+  const int last = agent->ncorners - 1;
+  if (!(agent->cornerFlags[last] & DT_STRAIGHTPATH_OFFMESH_CONNECTION)) return false;
+  return dtVdist2DSqr(agent->npos, &agent->cornerVerts[last * 3]) < radius * radius;
+}
+
+void Integrate(dtCrowdAgent* agent, float dt) {
+  const float maxDelta = agent->params.maxAcceleration * dt;
+  float dv[3];
+  dtVsub(dv, agent->nvel, agent->vel);
+  const float ds = dtVlen(dv);
+  if (ds > maxDelta) dtVscale(dv, dv, maxDelta / ds);
+  dtVadd(agent->vel, agent->vel, dv);
+  if (dtVlen(agent->vel) > 0.0001f)
+    dtVmad(agent->npos, agent->npos, agent->vel, dt);
+  else
+    dtVset(agent->vel, 0, 0, 0);
+}
+
+float Tween(float t, float t0, float t1) { return dtClamp((t - t0) / (t1 - t0), 0.0f, 1.0f); }
+
+}  // namespace
+
+NavCrowdStep::NavCrowdStep() = default;
+
+NavCrowdStep::~NavCrowdStep() { dtFreeObstacleAvoidanceQuery(avoidance_); }
+
+bool NavCrowdStep::Init(dtCrowd& crowd) {
+  const int capacity = crowd.getAgentCount();
+  agents_.assign(static_cast<size_t>(capacity), nullptr);
+  seen_.assign(static_cast<size_t>(capacity), 0u);
+  stamp_ = 0;
+  poolSize_ = capacity * 4;
+  pool_.assign(static_cast<size_t>(poolSize_), GridItem{});
+  buckets_.assign(dtNextPow2(static_cast<unsigned>(poolSize_)), kNoItem);
+  cellSize_ = crowd.getGrid()->getCellSize();
+  invCellSize_ = 1.0f / cellSize_;
+  if (!avoidance_) avoidance_ = dtAllocObstacleAvoidanceQuery();
+  return avoidance_ && avoidance_->init(DT_CROWDAGENT_MAX_NEIGHBOURS, 8);
+}
+
+void NavCrowdStep::Update(dtCrowd& crowd, float dt) {
+  dtCrowdAgent** agents = agents_.data();
+  const int count = crowd.getActiveAgents(agents, static_cast<int>(agents_.size()));
+  (crowd.*Get(CheckPathValidity{}))(agents, count, dt);
+  (crowd.*Get(UpdateMoveRequest{}))(dt);
+  (crowd.*Get(UpdateTopologyOptimization{}))(agents, count, dt);
+  FillGrid(count);
+  FindNeighbours(crowd, count);
+  FindCorners(crowd, count);
+  TriggerOffMeshLinks(crowd, count);
+  Steer(crowd, count);
+  PlanVelocities(crowd, count);
+  for (int i = 0; i < count; ++i)
+    if (Walking(agents[i])) Integrate(agents[i], dt);
+  ResolveCollisions(crowd, count);
+  MoveAlongMesh(crowd, count);
+  AnimateOffMeshLinks(crowd, count, dt);
+}
+
+void NavCrowdStep::FillGrid(int count) {
+  std::fill(buckets_.begin(), buckets_.end(), kNoItem);
+  poolHead_ = 0;
+  const int bucketCount = static_cast<int>(buckets_.size());
+  for (int i = 0; i < count; ++i) {
+    const float* p = agents_[static_cast<size_t>(i)]->npos;
+    const float r = agents_[static_cast<size_t>(i)]->params.radius;
+    const int minX = static_cast<int>(dtMathFloorf((p[0] - r) * invCellSize_));
+    const int minY = static_cast<int>(dtMathFloorf((p[2] - r) * invCellSize_));
+    const int maxX = static_cast<int>(dtMathFloorf((p[0] + r) * invCellSize_));
+    const int maxY = static_cast<int>(dtMathFloorf((p[2] + r) * invCellSize_));
+    for (int y = minY; y <= maxY; ++y)
+      for (int x = minX; x <= maxX; ++x) {
+        if (poolHead_ >= poolSize_) continue;
+        const int h = HashCell(x, y, bucketCount);
+        GridItem& item = pool_[static_cast<size_t>(poolHead_)];
+        item.id = static_cast<unsigned short>(i);
+        item.x = static_cast<short>(x);
+        item.y = static_cast<short>(y);
+        item.next = buckets_[static_cast<size_t>(h)];
+        buckets_[static_cast<size_t>(h)] = static_cast<unsigned short>(poolHead_);
+        ++poolHead_;
+      }
+  }
+}
+
+int NavCrowdStep::QueryGrid(float minXf, float minYf, float maxXf, float maxYf, unsigned short* ids, int maxIds) {
+  const int minX = static_cast<int>(dtMathFloorf(minXf * invCellSize_));
+  const int minY = static_cast<int>(dtMathFloorf(minYf * invCellSize_));
+  const int maxX = static_cast<int>(dtMathFloorf(maxXf * invCellSize_));
+  const int maxY = static_cast<int>(dtMathFloorf(maxYf * invCellSize_));
+  if (++stamp_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0u);
+    stamp_ = 1;
+  }
+  const int bucketCount = static_cast<int>(buckets_.size());
+  int n = 0;
+  for (int y = minY; y <= maxY; ++y)
+    for (int x = minX; x <= maxX; ++x)
+      for (unsigned short idx = buckets_[static_cast<size_t>(HashCell(x, y, bucketCount))]; idx != kNoItem;) {
+        const GridItem& item = pool_[idx];
+        idx = item.next;
+        if (static_cast<int>(item.x) != x || static_cast<int>(item.y) != y) continue;
+        unsigned& seen = seen_[item.id];
+        if (seen == stamp_) continue;
+        if (n >= maxIds) return n;
+        seen = stamp_;
+        ids[n++] = item.id;
+      }
+  return n;
+}
+
+void NavCrowdStep::FindNeighbours(dtCrowd& crowd, int count) {
+  dtNavMeshQuery* query = QueryOf(crowd);
+  for (int i = 0; i < count; ++i) {
+    dtCrowdAgent* ag = agents_[static_cast<size_t>(i)];
+    if (!Walking(ag)) continue;
+    // A boundary is gathered again once the agent has moved a quarter of its range, or it went stale.
+    const float range = ag->params.collisionQueryRange;
+    const float updateThr = range * 0.25f;
+    if (dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) > dtSqr(updateThr) ||
+        !ag->boundary.isValid(query, FilterOf(crowd, ag)))
+      ag->boundary.update(ag->corridor.getFirstPoly(), ag->npos, range, query, FilterOf(crowd, ag));
+
+    unsigned short ids[kMaxGridIds];
+    const float* pos = ag->npos;
+    const int found = QueryGrid(pos[0] - range, pos[2] - range, pos[0] + range, pos[2] + range, ids, kMaxGridIds);
+    int n = 0;
+    for (int k = 0; k < found; ++k) {
+      const dtCrowdAgent* other = agents_[ids[k]];
+      if (other == ag) continue;
+      float diff[3];
+      dtVsub(diff, pos, other->npos);
+      if (dtMathFabsf(diff[1]) >= (ag->params.height + other->params.height) / 2.0f) continue;
+      diff[1] = 0;
+      const float distSqr = dtVlenSqr(diff);
+      if (distSqr > dtSqr(range)) continue;
+      n = AddNeighbour(ids[k], distSqr, ag->neis, n, DT_CROWDAGENT_MAX_NEIGHBOURS);
+    }
+    ag->nneis = n;
+    for (int j = 0; j < n; ++j) ag->neis[j].idx = IndexOf(crowd, agents_[static_cast<size_t>(ag->neis[j].idx)]);
+  }
+}
+
+void NavCrowdStep::FindCorners(dtCrowd& crowd, int count) {
+  dtNavMeshQuery* query = QueryOf(crowd);
+  for (int i = 0; i < count; ++i) {
+    dtCrowdAgent* ag = agents_[static_cast<size_t>(i)];
+    if (!Walking(ag) || !Steered(ag)) continue;
+    ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys, DT_CROWDAGENT_MAX_CORNERS,
+                                            query, FilterOf(crowd, ag));
+    // Cut straight to the corner after next when it is in sight.
+    if ((ag->params.updateFlags & DT_CROWD_OPTIMIZE_VIS) && ag->ncorners > 0) {
+      const float* target = &ag->cornerVerts[dtMin(1, ag->ncorners - 1) * 3];
+      ag->corridor.optimizePathVisibility(target, ag->params.pathOptimizationRange, query, FilterOf(crowd, ag));
+    }
+  }
+}
+
+void NavCrowdStep::TriggerOffMeshLinks(dtCrowd& crowd, int count) {
+  dtCrowdAgentAnimation* anims = crowd.*Get(AgentAnimations{});
+  for (int i = 0; i < count; ++i) {
+    dtCrowdAgent* ag = agents_[static_cast<size_t>(i)];
+    if (!Walking(ag) || !Steered(ag)) continue;
+    if (!OverOffMeshLink(ag, ag->params.radius * 2.25f)) continue;
+    dtCrowdAgentAnimation* anim = &anims[IndexOf(crowd, ag)];
+    dtPolyRef refs[2];
+    if (!ag->corridor.moveOverOffmeshConnection(ag->cornerPolys[ag->ncorners - 1], refs, anim->startPos, anim->endPos,
+                                                QueryOf(crowd)))
+      continue;  // the path check replans around a bad link
+    dtVcopy(anim->initPos, ag->npos);
+    anim->polyRef = refs[1];
+    anim->active = true;
+    anim->t = 0.0f;
+    anim->tmax = (dtVdist2D(anim->startPos, anim->endPos) / ag->params.maxSpeed) * 0.5f;
+    ag->state = DT_CROWDAGENT_STATE_OFFMESH;
+    ag->ncorners = 0;
+    ag->nneis = 0;
+  }
+}
+
+void NavCrowdStep::Steer(dtCrowd& crowd, int count) {
+  dtCrowdAgent* base = crowd.getEditableAgent(0);
+  for (int i = 0; i < count; ++i) {
+    dtCrowdAgent* ag = agents_[static_cast<size_t>(i)];
+    if (!Walking(ag) || ag->targetState == DT_CROWDAGENT_TARGET_NONE) continue;
+    float dvel[3] = {0, 0, 0};
+    if (ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
+      dtVcopy(dvel, ag->targetPos);
+      ag->desiredSpeed = dtVlen(ag->targetPos);
+    } else {
+      if (ag->params.updateFlags & DT_CROWD_ANTICIPATE_TURNS)
+        SmoothSteerDirection(ag, dvel);
+      else
+        StraightSteerDirection(ag, dvel);
+      // Slow down over the last two radii of the path.
+      const float slowDownRadius = ag->params.radius * 2;
+      const float speedScale = DistanceToGoal(ag, slowDownRadius) / slowDownRadius;
+      ag->desiredSpeed = ag->params.maxSpeed;
+      dtVscale(dvel, dvel, ag->desiredSpeed * speedScale);
+    }
+    if (ag->params.updateFlags & DT_CROWD_SEPARATION) {
+      const float separationDist = ag->params.collisionQueryRange;
+      const float invSeparationDist = 1.0f / separationDist;
+      const float separationWeight = ag->params.separationWeight;
+      float w = 0;
+      float disp[3] = {0, 0, 0};
+      for (int j = 0; j < ag->nneis; ++j) {
+        const dtCrowdAgent* nei = &base[ag->neis[j].idx];
+        float diff[3];
+        dtVsub(diff, ag->npos, nei->npos);
+        diff[1] = 0;
+        const float distSqr = dtVlenSqr(diff);
+        if (distSqr < 0.00001f) continue;
+        if (distSqr > dtSqr(separationDist)) continue;
+        const float dist = dtMathSqrtf(distSqr);
+        const float weight = separationWeight * (1.0f - dtSqr(dist * invSeparationDist));
+        dtVmad(disp, disp, diff, weight / dist);
+        w += 1.0f;
+      }
+      if (w > 0.0001f) {
+        dtVmad(dvel, dvel, disp, 1.0f / w);
+        const float speedSqr = dtVlenSqr(dvel);
+        const float desiredSqr = dtSqr(ag->desiredSpeed);
+        if (speedSqr > desiredSqr) dtVscale(dvel, dvel, desiredSqr / speedSqr);
+      }
+    }
+    dtVcopy(ag->dvel, dvel);
+  }
+}
+
+void NavCrowdStep::PlanVelocities(dtCrowd& crowd, int count) {
+  dtCrowdAgent* base = crowd.getEditableAgent(0);
+  for (int i = 0; i < count; ++i) {
+    dtCrowdAgent* ag = agents_[static_cast<size_t>(i)];
+    if (!Walking(ag)) continue;
+    if (!(ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE)) {
+      dtVcopy(ag->nvel, ag->dvel);
+      continue;
+    }
+    avoidance_->reset();
+    for (int j = 0; j < ag->nneis; ++j) {
+      const dtCrowdAgent* nei = &base[ag->neis[j].idx];
+      avoidance_->addCircle(nei->npos, nei->params.radius, nei->vel, nei->dvel);
+    }
+    // Only the wall segments facing the agent.
+    for (int j = 0; j < ag->boundary.getSegmentCount(); ++j) {
+      const float* s = ag->boundary.getSegment(j);
+      if (dtTriArea2D(ag->npos, s, s + 3) < 0.0f) continue;
+      avoidance_->addSegment(s, s + 3);
+    }
+    avoidance_->sampleVelocityAdaptive(ag->npos, ag->params.radius, ag->desiredSpeed, ag->vel, ag->dvel, ag->nvel,
+                                       crowd.getObstacleAvoidanceParams(ag->params.obstacleAvoidanceType), nullptr);
+  }
+}
+
+void NavCrowdStep::ResolveCollisions(dtCrowd& crowd, int count) {
+  dtCrowdAgent* base = crowd.getEditableAgent(0);
+  for (int iter = 0; iter < 4; ++iter) {
+    for (int i = 0; i < count; ++i) {
+      dtCrowdAgent* ag = agents_[static_cast<size_t>(i)];
+      if (!Walking(ag)) continue;
+      const int idx0 = IndexOf(crowd, ag);
+      dtVset(ag->disp, 0, 0, 0);
+      float w = 0;
+      for (int j = 0; j < ag->nneis; ++j) {
+        const dtCrowdAgent* nei = &base[ag->neis[j].idx];
+        const int idx1 = ag->neis[j].idx;
+        float diff[3];
+        dtVsub(diff, ag->npos, nei->npos);
+        diff[1] = 0;
+        float dist = dtVlenSqr(diff);
+        if (dist > dtSqr(ag->params.radius + nei->params.radius)) continue;
+        dist = dtMathSqrtf(dist);
+        float pen = (ag->params.radius + nei->params.radius) - dist;
+        if (dist < 0.0001f) {
+          // On top of each other: part along sides that differ.
+          if (idx0 > idx1)
+            dtVset(diff, -ag->dvel[2], 0, ag->dvel[0]);
+          else
+            dtVset(diff, ag->dvel[2], 0, -ag->dvel[0]);
+          pen = 0.01f;
+        } else {
+          pen = (1.0f / dist) * (pen * 0.5f) * kCollisionResolveFactor;
+        }
+        dtVmad(ag->disp, ag->disp, diff, pen);
+        w += 1.0f;
+      }
+      if (w > 0.0001f) {
+        const float iw = 1.0f / w;
+        dtVscale(ag->disp, ag->disp, iw);
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      dtCrowdAgent* ag = agents_[static_cast<size_t>(i)];
+      if (Walking(ag)) dtVadd(ag->npos, ag->npos, ag->disp);
+    }
+  }
+}
+
+void NavCrowdStep::MoveAlongMesh(dtCrowd& crowd, int count) {
+  dtNavMeshQuery* query = QueryOf(crowd);
+  for (int i = 0; i < count; ++i) {
+    dtCrowdAgent* ag = agents_[static_cast<size_t>(i)];
+    if (!Walking(ag)) continue;
+    ag->corridor.movePosition(ag->npos, query, FilterOf(crowd, ag));
+    dtVcopy(ag->npos, ag->corridor.getPos());
+    // With no path the corridor keeps only the polygon the agent stands on.
+    if (!Steered(ag)) {
+      ag->corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+      ag->partial = false;
+    }
+  }
+}
+
+void NavCrowdStep::AnimateOffMeshLinks(dtCrowd& crowd, int count, float dt) {
+  dtCrowdAgentAnimation* anims = crowd.*Get(AgentAnimations{});
+  for (int i = 0; i < count; ++i) {
+    dtCrowdAgent* ag = agents_[static_cast<size_t>(i)];
+    dtCrowdAgentAnimation* anim = &anims[IndexOf(crowd, ag)];
+    if (!anim->active) continue;
+    anim->t += dt;
+    if (anim->t > anim->tmax) {
+      anim->active = false;
+      ag->state = DT_CROWDAGENT_STATE_WALKING;
+      continue;
+    }
+    const float ta = anim->tmax * 0.15f;
+    const float tb = anim->tmax;
+    if (anim->t < ta)
+      dtVlerp(ag->npos, anim->initPos, anim->startPos, Tween(anim->t, 0.0f, ta));
+    else
+      dtVlerp(ag->npos, anim->startPos, anim->endPos, Tween(anim->t, ta, tb));
+    dtVset(ag->vel, 0, 0, 0);
+    dtVset(ag->dvel, 0, 0, 0);
+  }
+}
+
+}  // namespace engine
