@@ -6,6 +6,10 @@
 #include <DetourObstacleAvoidance.h>
 #include <DetourProximityGrid.h>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 namespace engine {
 
 namespace {
@@ -140,6 +144,14 @@ void Integrate(dtCrowdAgent* agent, float dt) {
 
 float Tween(float t, float t0, float t1) { return dtClamp((t - t0) / (t1 - t0), 0.0f, 1.0f); }
 
+bool Same(const float* a, const float* b) { return std::memcmp(a, b, 3 * sizeof(float)) == 0; }
+
+// Whether the neighbour list serves more than the collisions.
+bool SteersByNeighbours(const dtCrowdAgent* agent) {
+  if (agent->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) return true;
+  return agent->targetState != DT_CROWDAGENT_TARGET_NONE && (agent->params.updateFlags & DT_CROWD_SEPARATION);
+}
+
 }  // namespace
 
 NavCrowdStep::NavCrowdStep() = default;
@@ -150,6 +162,11 @@ bool NavCrowdStep::Init(dtCrowd& crowd) {
   const int capacity = crowd.getAgentCount();
   agents_.assign(static_cast<size_t>(capacity), nullptr);
   seen_.assign(static_cast<size_t>(capacity), 0u);
+  memos_.assign(static_cast<size_t>(capacity), Memo{});
+  queryPos_.assign(static_cast<size_t>(capacity) * 3, 0.0f);
+  listWaits_.assign(static_cast<size_t>(capacity), 0);
+  touchItems_.assign(static_cast<size_t>(capacity), TouchItem{});
+  touchBuckets_.assign(dtNextPow2(static_cast<unsigned>(capacity) * 2), -1);
   stamp_ = 0;
   poolSize_ = capacity * 4;
   pool_.assign(static_cast<size_t>(poolSize_), GridItem{});
@@ -183,9 +200,12 @@ void NavCrowdStep::FillGrid(int count) {
   std::fill(buckets_.begin(), buckets_.end(), kNoItem);
   poolHead_ = 0;
   const int bucketCount = static_cast<int>(buckets_.size());
+  largestRadius_ = 0.0f;
   for (int i = 0; i < count; ++i) {
     const float* p = agents_[static_cast<size_t>(i)]->npos;
     const float r = agents_[static_cast<size_t>(i)]->params.radius;
+    dtVcopy(&queryPos_[static_cast<size_t>(i) * 3], p);
+    largestRadius_ = std::max(largestRadius_, r);
     const int minX = static_cast<int>(dtMathFloorf((p[0] - r) * invCellSize_));
     const int minY = static_cast<int>(dtMathFloorf((p[2] - r) * invCellSize_));
     const int maxX = static_cast<int>(dtMathFloorf((p[0] + r) * invCellSize_));
@@ -232,35 +252,109 @@ int NavCrowdStep::QueryGrid(float minXf, float minYf, float maxXf, float maxYf, 
 }
 
 void NavCrowdStep::FindNeighbours(dtCrowd& crowd, int count) {
-  dtNavMeshQuery* query = QueryOf(crowd);
   for (int i = 0; i < count; ++i) {
     dtCrowdAgent* ag = agents_[static_cast<size_t>(i)];
+    listWaits_[static_cast<size_t>(i)] = 0;
     if (!Walking(ag)) continue;
-    // A boundary is gathered again once the agent has moved a quarter of its range, or it went stale.
-    const float range = ag->params.collisionQueryRange;
-    const float updateThr = range * 0.25f;
-    if (dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) > dtSqr(updateThr) ||
-        !ag->boundary.isValid(query, FilterOf(crowd, ag)))
-      ag->boundary.update(ag->corridor.getFirstPoly(), ag->npos, range, query, FilterOf(crowd, ag));
-
-    unsigned short ids[kMaxGridIds];
-    const float* pos = ag->npos;
-    const int found = QueryGrid(pos[0] - range, pos[2] - range, pos[0] + range, pos[2] + range, ids, kMaxGridIds);
-    int n = 0;
-    for (int k = 0; k < found; ++k) {
-      const dtCrowdAgent* other = agents_[ids[k]];
-      if (other == ag) continue;
-      float diff[3];
-      dtVsub(diff, pos, other->npos);
-      if (dtMathFabsf(diff[1]) >= (ag->params.height + other->params.height) / 2.0f) continue;
-      diff[1] = 0;
-      const float distSqr = dtVlenSqr(diff);
-      if (distSqr > dtSqr(range)) continue;
-      n = AddNeighbour(ids[k], distSqr, ag->neis, n, DT_CROWDAGENT_MAX_NEIGHBOURS);
+    UpdateBoundary(crowd, ag);
+    if (SteersByNeighbours(ag)) {
+      ListNeighbours(crowd, i);
+    } else {
+      ag->nneis = 0;
+      listWaits_[static_cast<size_t>(i)] = 1;
     }
-    ag->nneis = n;
-    for (int j = 0; j < n; ++j) ag->neis[j].idx = IndexOf(crowd, agents_[static_cast<size_t>(ag->neis[j].idx)]);
   }
+}
+
+void NavCrowdStep::UpdateBoundary(dtCrowd& crowd, dtCrowdAgent* ag) {
+  Memo& memo = memos_[static_cast<size_t>(IndexOf(crowd, ag))];
+  if (memo.boundaryKept && Same(memo.boundaryPos, ag->npos) && Same(memo.boundaryCenter, ag->boundary.getCenter()))
+    return;
+  // Gathered again once the agent has moved a quarter of its range, or when it went stale.
+  dtNavMeshQuery* query = QueryOf(crowd);
+  const float range = ag->params.collisionQueryRange;
+  const float updateThr = range * 0.25f;
+  if (dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) > dtSqr(updateThr) ||
+      !ag->boundary.isValid(query, FilterOf(crowd, ag))) {
+    ag->boundary.update(ag->corridor.getFirstPoly(), ag->npos, range, query, FilterOf(crowd, ag));
+    memo.boundaryKept = false;
+    return;
+  }
+  memo.boundaryKept = true;
+  dtVcopy(memo.boundaryPos, ag->npos);
+  dtVcopy(memo.boundaryCenter, ag->boundary.getCenter());
+}
+
+// The nearest agents within the query range, as at the neighbour search.
+void NavCrowdStep::ListNeighbours(dtCrowd& crowd, int i) {
+  dtCrowdAgent* ag = agents_[static_cast<size_t>(i)];
+  listWaits_[static_cast<size_t>(i)] = 0;
+  const float range = ag->params.collisionQueryRange;
+  const float* pos = &queryPos_[static_cast<size_t>(i) * 3];
+  unsigned short ids[kMaxGridIds];
+  const int found = QueryGrid(pos[0] - range, pos[2] - range, pos[0] + range, pos[2] + range, ids, kMaxGridIds);
+  int n = 0;
+  for (int k = 0; k < found; ++k) {
+    if (ids[k] == i) continue;
+    const dtCrowdAgent* other = agents_[ids[k]];
+    float diff[3];
+    dtVsub(diff, pos, &queryPos_[static_cast<size_t>(ids[k]) * 3]);
+    if (dtMathFabsf(diff[1]) >= (ag->params.height + other->params.height) / 2.0f) continue;
+    diff[1] = 0;
+    const float distSqr = dtVlenSqr(diff);
+    if (distSqr > dtSqr(range)) continue;
+    n = AddNeighbour(ids[k], distSqr, ag->neis, n, DT_CROWDAGENT_MAX_NEIGHBOURS);
+  }
+  ag->nneis = n;
+  for (int j = 0; j < n; ++j) ag->neis[j].idx = IndexOf(crowd, agents_[static_cast<size_t>(ag->neis[j].idx)]);
+}
+
+// The agents' positions at the neighbour search, one cell each, in cells of
+// about the reach of a touch: the check below looks at a handful of agents.
+void NavCrowdStep::FillTouchGrid(int count) {
+  touchCell_ = largestRadius_ > 0.0f ? 4.0f * largestRadius_ : 1.0f;
+  const float inv = 1.0f / touchCell_;
+  std::fill(touchBuckets_.begin(), touchBuckets_.end(), -1);
+  const int bucketCount = static_cast<int>(touchBuckets_.size());
+  for (int i = 0; i < count; ++i) {
+    const float* p = &queryPos_[static_cast<size_t>(i) * 3];
+    TouchItem& item = touchItems_[static_cast<size_t>(i)];
+    item.x = static_cast<int>(dtMathFloorf(p[0] * inv));
+    item.y = static_cast<int>(dtMathFloorf(p[2] * inv));
+    int& head = touchBuckets_[static_cast<size_t>(HashCell(item.x, item.y, bucketCount))];
+    item.next = head;
+    item.searched = -1.0f;
+    head = i;
+  }
+}
+
+// Squared distance from agent i to the nearest agent at the neighbour search,
+// looking as far as the range; beyond it, infinity.
+float NavCrowdStep::NearestWithin(int i, float range) const {
+  const float* pos = &queryPos_[static_cast<size_t>(i) * 3];
+  const float inv = 1.0f / touchCell_;
+  const int minX = static_cast<int>(dtMathFloorf((pos[0] - range) * inv));
+  const int minY = static_cast<int>(dtMathFloorf((pos[2] - range) * inv));
+  const int maxX = static_cast<int>(dtMathFloorf((pos[0] + range) * inv));
+  const int maxY = static_cast<int>(dtMathFloorf((pos[2] + range) * inv));
+  const int bucketCount = static_cast<int>(touchBuckets_.size());
+  float nearest = std::numeric_limits<float>::infinity();
+  for (int y = minY; y <= maxY; ++y)
+    for (int x = minX; x <= maxX; ++x)
+      for (int k = touchBuckets_[static_cast<size_t>(HashCell(x, y, bucketCount))]; k >= 0;) {
+        const TouchItem& item = touchItems_[static_cast<size_t>(k)];
+        if (k != i && item.x == x && item.y == y)
+          nearest = std::min(nearest, dtVdist2DSqr(pos, &queryPos_[static_cast<size_t>(k) * 3]));
+        k = item.next;
+      }
+  return nearest <= range * range ? nearest : std::numeric_limits<float>::infinity();
+}
+
+float NavCrowdStep::LargestMoveSinceQuery(int count) const {
+  float largest = 0.0f;
+  for (int i = 0; i < count; ++i)
+    largest = std::max(largest, dtVdist2DSqr(agents_[static_cast<size_t>(i)]->npos, &queryPos_[static_cast<size_t>(i) * 3]));
+  return dtMathSqrtf(largest);
 }
 
 void NavCrowdStep::FindCorners(dtCrowd& crowd, int count) {
@@ -377,12 +471,26 @@ void NavCrowdStep::PlanVelocities(dtCrowd& crowd, int count) {
 
 void NavCrowdStep::ResolveCollisions(dtCrowd& crowd, int count) {
   dtCrowdAgent* base = crowd.getEditableAgent(0);
+  if (std::find(listWaits_.begin(), listWaits_.begin() + count, 1) != listWaits_.begin() + count) FillTouchGrid(count);
   for (int iter = 0; iter < 4; ++iter) {
+    // Two agents touching now were at most this much farther apart at the search.
+    const float slack = 2.0f * LargestMoveSinceQuery(count) + largestRadius_;
     for (int i = 0; i < count; ++i) {
       dtCrowdAgent* ag = agents_[static_cast<size_t>(i)];
       if (!Walking(ag)) continue;
       const int idx0 = IndexOf(crowd, ag);
       dtVset(ag->disp, 0, 0, 0);
+      if (listWaits_[static_cast<size_t>(i)]) {
+        const float reach = (ag->params.radius + slack) * 1.01f + 1e-3f;
+        TouchItem& touch = touchItems_[static_cast<size_t>(i)];
+        if (reach > touch.searched) {
+          // Looks a little farther than needed: the reach grows with each pass.
+          touch.searched = reach * 1.5f;
+          touch.nearestSqr = NearestWithin(i, touch.searched);
+        }
+        if (touch.nearestSqr > reach * reach) continue;
+        ListNeighbours(crowd, i);
+      }
       float w = 0;
       for (int j = 0; j < ag->nneis; ++j) {
         const dtCrowdAgent* nei = &base[ag->neis[j].idx];
@@ -424,7 +532,7 @@ void NavCrowdStep::MoveAlongMesh(dtCrowd& crowd, int count) {
   for (int i = 0; i < count; ++i) {
     dtCrowdAgent* ag = agents_[static_cast<size_t>(i)];
     if (!Walking(ag)) continue;
-    ag->corridor.movePosition(ag->npos, query, FilterOf(crowd, ag));
+    Move(ag, memos_[static_cast<size_t>(IndexOf(crowd, ag))], query, FilterOf(crowd, ag));
     dtVcopy(ag->npos, ag->corridor.getPos());
     // With no path the corridor keeps only the polygon the agent stands on.
     if (!Steered(ag)) {
@@ -432,6 +540,20 @@ void NavCrowdStep::MoveAlongMesh(dtCrowd& crowd, int count) {
       ag->partial = false;
     }
   }
+}
+
+// A move from where the corridor stands to the same place, on a corridor of
+// one polygon, gives back the same position and polygon every time.
+void NavCrowdStep::Move(dtCrowdAgent* ag, Memo& memo, dtNavMeshQuery* query, const dtQueryFilter* filter) {
+  dtPathCorridor& corridor = ag->corridor;
+  const bool still = corridor.getPathCount() == 1 && Same(ag->npos, corridor.getPos());
+  if (still && memo.settled && memo.settledRef == corridor.getFirstPoly() && Same(memo.settledPos, ag->npos)) return;
+  const dtPolyRef ref = corridor.getFirstPoly();
+  corridor.movePosition(ag->npos, query, filter);
+  memo.settled = still && corridor.getPathCount() == 1 && corridor.getFirstPoly() == ref && Same(corridor.getPos(), ag->npos);
+  if (!memo.settled) return;
+  memo.settledRef = ref;
+  dtVcopy(memo.settledPos, ag->npos);
 }
 
 void NavCrowdStep::AnimateOffMeshLinks(dtCrowd& crowd, int count, float dt) {

@@ -26,6 +26,12 @@ void AddBox(NavMeshBuilder& builder, const Vec3& center, const Vec3& size) {
   builder.AddBox(corners);
 }
 
+// Agents that only collide may keep no neighbour list; the others must match.
+bool SteersByNeighbours(const dtCrowdAgent& a) {
+  return (a.params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) ||
+         (a.targetState != DT_CROWDAGENT_TARGET_NONE && (a.params.updateFlags & DT_CROWD_SEPARATION));
+}
+
 struct CrowdDeleter {
   void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
 };
@@ -102,7 +108,7 @@ struct TwinCrowds : ::testing::Test {
       if (!a->active) continue;
       if (std::memcmp(a->npos, b->npos, sizeof a->npos) || std::memcmp(a->vel, b->vel, sizeof a->vel) ||
           std::memcmp(a->dvel, b->dvel, sizeof a->dvel) || std::memcmp(a->nvel, b->nvel, sizeof a->nvel) ||
-          a->nneis != b->nneis || a->ncorners != b->ncorners ||
+          (SteersByNeighbours(*a) && a->nneis != b->nneis) || a->ncorners != b->ncorners ||
           a->corridor.getPathCount() != b->corridor.getPathCount())
         return i;
     }
@@ -114,12 +120,13 @@ constexpr unsigned char kWalkFlags =
     DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
 
 // A packed block (more agents in a neighbour search than it keeps) stands in
-// the way of two armies walking through it and the pillars; some walkers
-// stop, some lose their target, some come and go.
+// the way of two armies walking through it and the pillars, beside a few
+// standing alone; some walkers stop, some lose their target, some come and go.
 TEST_F(TwinCrowds, EngineStepMatchesDetourToTheBit) {
   int count = 0;
   for (int i = 0; i < 12; ++i)
     for (int j = 0; j < 12; ++j, ++count) Add({-4.0f + 0.7f * i, 0, -4.0f + 0.7f * j}, 0, 0, 3.5f);
+  for (int i = 0; i < 6; ++i, ++count) Add({-15.0f + 6.0f * i, 0, 0.5f}, 0, 0, 3.5f);
   const int standing = count;
   for (int i = 0; i < 160; ++i, ++count) {
     const bool north = i % 2 == 0;
