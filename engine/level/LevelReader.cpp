@@ -1,6 +1,7 @@
 #include "engine/level/LevelReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -31,6 +32,52 @@ const std::vector<std::string> kObjectKeys{"id",       "name",     "parent", "la
 const std::vector<std::string> kInnerKeys{"name", "tag", "active", "layer", "position", "rotation", "scale",
                                           "components"};
 const std::vector<std::string> kComponentKeys{"type", "enabled", "fields"};
+
+// Where an object's members are found, by their place in kObjectKeys (inner
+// objects use the same places) or in kComponentKeys.
+enum ObjectKey : size_t { kId, kName, kParent, kLayer, kTag, kActive, kPosition, kRotation, kScale, kComponents, kTemplate, kInner };
+enum ComponentKey : size_t { kType, kEnabled, kFields };
+constexpr size_t kMostKeys = 12;
+
+// The keys one part of the file may have, in the order JSON objects keep
+// theirs, each with the place its member is found at.
+struct KeyTable {
+  KeyTable(const std::vector<std::string>& allowed, const std::vector<std::string>& places) {
+    for (const std::string& key : allowed)
+      sorted.emplace_back(key, static_cast<size_t>(std::find(places.begin(), places.end(), key) - places.begin()));
+    std::sort(sorted.begin(), sorted.end());
+  }
+  std::vector<std::pair<std::string_view, size_t>> sorted;
+};
+
+const KeyTable kObjectTable{kObjectKeys, kObjectKeys};
+const KeyTable kInnerTable{kInnerKeys, kObjectKeys};
+const KeyTable kComponentTable{kComponentKeys, kComponentKeys};
+
+// An object's members under the keys of a table, found in one walk beside
+// the table's sorted keys instead of a look-up for each; members under other
+// keys are kept, in the object's order, as unknown.
+class Members {
+ public:
+  Members(const Json& object, const KeyTable& table) {
+    found_.fill(nullptr);
+    size_t k = 0;
+    const auto& keys = table.sorted;
+    for (const auto& [key, value] : object.get_ref<const Json::object_t&>()) {
+      while (k < keys.size() && keys[k].first < key) ++k;
+      if (k < keys.size() && keys[k].first == key)
+        found_[keys[k].second] = &value;
+      else
+        unknown_.push_back(&key);
+    }
+  }
+  const Json* operator[](size_t place) const { return found_[place]; }
+  const std::vector<const std::string*>& unknown() const { return unknown_; }
+
+ private:
+  std::array<const Json*, kMostKeys> found_;
+  std::vector<const std::string*> unknown_;
+};
 
 size_t EditDistance(const std::string& a, const std::string& b) {
   std::vector<size_t> row(b.size() + 1);
@@ -239,8 +286,16 @@ class Reader {
                  const std::string& label, const std::string& component) {
     for (auto it = object.begin(); it != object.end(); ++it) {
       if (std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end()) continue;
-      Problem(at.Key(it.key()), label, component, it.key(), "unknown key" + Suggest(it.key(), allowed));
+      UnknownKey(it.key(), allowed, at, label, component);
     }
+  }
+  void CheckKeys(const Members& members, const std::vector<std::string>& allowed, const At& at,
+                 const std::string& label, const std::string& component) {
+    for (const std::string* key : members.unknown()) UnknownKey(*key, allowed, at, label, component);
+  }
+  void UnknownKey(const std::string& key, const std::vector<std::string>& allowed, const At& at,
+                  const std::string& label, const std::string& component) {
+    Problem(at.Key(key), label, component, key, "unknown key" + Suggest(key, allowed));
   }
 
   // --- the file's own keys ---
@@ -344,46 +399,47 @@ class Reader {
       return;
     }
     auto path = [&at](const char* key) { return at.Key(key); };
-    if (const Json* name = Member(o, "name")) {
+    const Members m(o, kObjectTable);
+    if (const Json* name = m[kName]) {
       if (name->is_string()) e.nameSet = name->get<std::string>();
     }
-    if (const Json* id = Member(o, "id")) ReadId(index, *id, path("id"));
+    if (const Json* id = m[kId]) ReadId(index, *id, path("id"));
     std::string label = Label(index);
-    CheckKeys(o, kObjectKeys, at, label, "");
-    if (const Json* name = Member(o, "name"); name && !name->is_string())
+    CheckKeys(m, kObjectKeys, at, label, "");
+    if (const Json* name = m[kName]; name && !name->is_string())
       Problem(path("name"), label, "", "name", "expected a string");
     e.name = e.nameSet.value_or(e.id.empty() ? "GameObject" : e.id);
-    if (const Json* tag = Member(o, "tag")) {
+    if (const Json* tag = m[kTag]) {
       if (tag->is_string())
         e.tagSet = e.tag = tag->get<std::string>();
       else
         Problem(path("tag"), label, "", "tag", "expected a string");
     }
-    if (const Json* parent = Member(o, "parent")) {
-      if (parent->is_string() && !parent->get<std::string>().empty())
+    if (const Json* parent = m[kParent]) {
+      if (parent->is_string() && !parent->get_ref<const std::string&>().empty())
         e.parentId = parent->get<std::string>();
       else if (!parent->is_null())
         Problem(path("parent"), label, "", "parent", "expected the id of another object");
     }
-    ReadPlacement(e, o, at, label);
-    if (const Json* t = Member(o, "template")) ReadInstance(e, *t, path("template"), label);
-    if (const Json* components = Member(o, "components")) ReadComponents(e, label, *components, path("components"));
-    if (const Json* inner = Member(o, "inner")) ReadInner(e, *inner, path("inner"), label, Member(o, "template"));
+    ReadPlacement(e, m, at, label);
+    if (const Json* t = m[kTemplate]) ReadInstance(e, *t, path("template"), label);
+    if (const Json* components = m[kComponents]) ReadComponents(e, label, *components, path("components"));
+    if (const Json* inner = m[kInner]) ReadInner(e, *inner, path("inner"), label, m[kTemplate]);
   }
 
   // The values an object and an inner object of an instance share.
-  void ReadPlacement(ObjectEntry& e, const Json& o, const At& at, const std::string& label) {
+  void ReadPlacement(ObjectEntry& e, const Members& m, const At& at, const std::string& label) {
     auto path = [&at](const char* key) { return at.Key(key); };
-    if (const Json* active = Member(o, "active")) {
+    if (const Json* active = m[kActive]) {
       if (active->is_boolean())
         e.activeSet = e.active = active->get<bool>();
       else
         Problem(path("active"), label, "", "active", "expected true or false");
     }
-    if (const Json* layer = Member(o, "layer")) ReadLayer(e, *layer, path("layer"), label);
-    if (const Json* p = Member(o, "position")) e.position = ReadVector(*p, path("position"), label, "position");
-    if (const Json* r = Member(o, "rotation")) e.rotation = ReadVector(*r, path("rotation"), label, "rotation");
-    if (const Json* s = Member(o, "scale")) e.scale = ReadVector(*s, path("scale"), label, "scale");
+    if (const Json* layer = m[kLayer]) ReadLayer(e, *layer, path("layer"), label);
+    if (const Json* p = m[kPosition]) e.position = ReadVector(*p, path("position"), label, "position");
+    if (const Json* r = m[kRotation]) e.rotation = ReadVector(*r, path("rotation"), label, "rotation");
+    if (const Json* s = m[kScale]) e.scale = ReadVector(*s, path("scale"), label, "scale");
   }
 
   // "inner": { "<id in the template>[/<id in a nested template>...]": { changes } }
@@ -421,21 +477,22 @@ class Reader {
       }
       InnerOverride change{it.key(), {}};
       ObjectEntry& entry = change.entry;
-      CheckKeys(changes, kInnerKeys, path, innerLabel, "");
-      if (const Json* name = Member(changes, "name")) {
+      const Members m(changes, kInnerTable);
+      CheckKeys(m, kInnerKeys, path, innerLabel, "");
+      if (const Json* name = m[kName]) {
         if (name->is_string())
           entry.nameSet = entry.name = name->get<std::string>();
         else
           Problem(path.Key("name"), innerLabel, "", "name", "expected a string");
       }
-      if (const Json* tag = Member(changes, "tag")) {
+      if (const Json* tag = m[kTag]) {
         if (tag->is_string())
           entry.tagSet = entry.tag = tag->get<std::string>();
         else
           Problem(path.Key("tag"), innerLabel, "", "tag", "expected a string");
       }
-      ReadPlacement(entry, changes, path, innerLabel);
-      if (const Json* components = Member(changes, "components"))
+      ReadPlacement(entry, m, path, innerLabel);
+      if (const Json* components = m[kComponents])
         ReadComponents(entry, innerLabel, *components, path.Key("components"), &target->second.types);
       e.inner.push_back(std::move(change));
     }
@@ -539,9 +596,10 @@ class Reader {
         entries.push_back(entry);
         continue;
       }
-      const Json* type = Member(c, "type");
+      const Members m(c, kComponentTable);
+      const Json* type = m[kType];
       std::string typeName = type && type->is_string() ? type->get<std::string>() : "";
-      CheckKeys(c, kComponentKeys, path, label, typeName);
+      CheckKeys(m, kComponentKeys, path, label, typeName);
       if (!type || !type->is_string()) {
         Problem(path.Key("type"), label, "", "type", "expected a component type name");
       } else if (!(entry.type = ComponentRegistry::Instance().Find(typeName))) {
@@ -554,13 +612,13 @@ class Reader {
       } else if (!entry.type->create && !object.instanceOf) {
         Problem(path.Key("type"), label, typeName, "", "this component type cannot be made from a level");
       }
-      if (const Json* enabled = Member(c, "enabled")) {
+      if (const Json* enabled = m[kEnabled]) {
         if (enabled->is_boolean())
           entry.enabledGiven = true, entry.enabled = enabled->get<bool>();
         else
           Problem(path.Key("enabled"), label, typeName, "enabled", "expected true or false");
       }
-      if (const Json* fields = Member(c, "fields")) {
+      if (const Json* fields = m[kFields]) {
         if (fields->is_object())
           entry.fields = fields;
         else
