@@ -19,26 +19,14 @@ std::multimap<std::string, LevelCheck, std::less<>>& Registered() {
 // by id path inside the template; "" is the instance's root.
 using Changes = std::map<std::string, std::vector<const ComponentEntry*>>;
 
-// Lays the entries' fields over an object's components, by type.
-void Overlay(std::vector<CheckedComponent>& on, const std::vector<const ComponentEntry*>& entries) {
-  for (const ComponentEntry* c : entries) {
-    if (!c->type) continue;
-    CheckedComponent* same = nullptr;
-    for (auto& existing : on)
-      if (existing.type == c->type) same = &existing;
-    if (!same) {
-      same = &on.emplace_back();
-      same->type = c->type;
-    }
-    if (c->fields) same->layers.push_back(c->fields);
-  }
-}
-
 class Flattener {
  public:
   explicit Flattener(std::vector<CheckedComponent>& out) : out_(out) {}
 
   void Level(const LevelDocument& level) {
+    size_t authored = 0;
+    for (const ObjectEntry& e : level.objects) authored += e.components.size();
+    out_.reserve(authored);
     for (size_t i = 0; i < level.objects.size(); ++i) {
       const ObjectEntry& e = level.objects[i];
       const JsonPath path{"objects", std::to_string(i)};
@@ -86,18 +74,30 @@ class Flattener {
     if (it != changes.end()) to.insert(to.end(), it->second.begin(), it->second.end());
   }
 
+  // The object's components go straight to the end of the list.
   void Object(const std::string& label, const JsonPath& path, const std::vector<ComponentEntry>& components,
               const std::vector<const ComponentEntry*>& changes) {
-    std::vector<CheckedComponent> on;
-    std::vector<const ComponentEntry*> authored;
-    for (const ComponentEntry& c : components) authored.push_back(&c);
-    Overlay(on, authored);
-    Overlay(on, changes);
-    for (auto& c : on) {
-      c.object = label;
-      c.path = path;
-      out_.push_back(std::move(c));
+    const size_t first = out_.size();
+    for (const ComponentEntry& c : components) Overlay(first, c);
+    for (const ComponentEntry* c : changes) Overlay(first, *c);
+    for (size_t i = first; i < out_.size(); ++i) {
+      out_[i].object = label;
+      out_[i].path = path;
     }
+  }
+
+  // Lays the entry's fields over the object's component of its type (its
+  // components are those from first on).
+  void Overlay(size_t first, const ComponentEntry& c) {
+    if (!c.type) return;
+    CheckedComponent* same = nullptr;
+    for (size_t i = first; i < out_.size(); ++i)
+      if (out_[i].type == c.type) same = &out_[i];
+    if (!same) {
+      same = &out_.emplace_back();
+      same->type = c.type;
+    }
+    if (c.fields) same->layers.push_back(c.fields);
   }
 
   std::vector<CheckedComponent>& out_;
