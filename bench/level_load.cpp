@@ -2,7 +2,8 @@
 // a box volume and a kinematic body; one object in ten is a parent of the
 // next nine): reading and checking the file, building the checked level into
 // a scene, and both. Peak heap is the most memory held at once during a load,
-// beyond what was held before it.
+// beyond what was held before it, taken in an untimed pass before the timed
+// ones: counting every allocation and free costs about a tenth of a load.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -17,12 +18,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetLibrary.h"
+#include "engine/level/DocumentDisposal.h"
 #include "engine/level/LevelBuilder.h"
 #include "engine/level/LevelLoader.h"
 #include "engine/level/LevelReader.h"
 
 namespace {
 
+std::atomic<bool> counting{false};
 std::atomic<int64_t> heapBytes{0};
 std::atomic<int64_t> heapPeak{0};
 
@@ -40,13 +43,13 @@ void Track(int64_t delta) {
 void* operator new(std::size_t size) {
   void* p = std::malloc(size ? size : 1);
   if (!p) throw std::bad_alloc();
-  Track(static_cast<int64_t>(malloc_usable_size(p)));
+  if (counting.load(std::memory_order_relaxed)) Track(static_cast<int64_t>(malloc_usable_size(p)));
   return p;
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void operator delete(void* p) noexcept {
   if (!p) return;
-  Track(-static_cast<int64_t>(malloc_usable_size(p)));
+  if (counting.load(std::memory_order_relaxed)) Track(-static_cast<int64_t>(malloc_usable_size(p)));
   std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
@@ -98,25 +101,37 @@ const StressLevel& Level() {
   return level;
 }
 
-void ReportHeap(benchmark::State& state, int64_t before) {
-  state.counters["peak_heap_MB"] = static_cast<double>(heapPeak.load() - before) / (1024.0 * 1024.0);
+// Runs one pass with every allocation and free counted and reports the most
+// heap held at once during it, beyond what was held before.
+template <class Pass>
+void ReportHeap(benchmark::State& state, Pass&& pass) {
+  engine::DocumentDisposal::Wait();
+  heapBytes = 0;
+  heapPeak = 0;
+  counting = true;
+  pass();
+  engine::DocumentDisposal::Wait();
+  counting = false;
+  state.counters["peak_heap_MB"] = static_cast<double>(heapPeak.load()) / (1024.0 * 1024.0);
   state.counters["file_MB"] = static_cast<double>(Level().bytes) / (1024.0 * 1024.0);
 }
 
 void BM_ReadAndCheck(benchmark::State& state) {
   const fs::path& file = Level().file;
-  int64_t before = heapBytes.load();
-  heapPeak = before;
-  for (auto _ : state) {
+  auto read = [&] {
     engine::LevelProblems problems;
     auto doc = engine::LevelLoader::Read(file, problems);
     if (!doc) state.SkipWithError(problems.front().ToString().c_str());
+    return doc;
+  };
+  ReportHeap(state, [&] { read(); });
+  for (auto _ : state) {
+    auto doc = read();
     benchmark::DoNotOptimize(doc);
     state.PauseTiming();  // the scene manager frees documents off the main thread
     doc.reset();
     state.ResumeTiming();
   }
-  ReportHeap(state, before);
 }
 
 void BM_Build(benchmark::State& state) {
@@ -126,29 +141,29 @@ void BM_Build(benchmark::State& state) {
     state.SkipWithError(problems.front().ToString().c_str());
     return;
   }
-  int64_t before = heapBytes.load();
-  heapPeak = before;
+  ReportHeap(state, [&] { engine::LevelLoader::Build(*doc); });
   for (auto _ : state) {
     engine::LevelLoad load = engine::LevelLoader::Build(*doc);
     state.PauseTiming();
     load.scene.reset();
     state.ResumeTiming();
   }
-  ReportHeap(state, before);
 }
 
 void BM_Load(benchmark::State& state) {
   const fs::path& file = Level().file;
-  int64_t before = heapBytes.load();
-  heapPeak = before;
+  auto load = [&] {
+    engine::LevelLoad loaded = engine::LevelLoader::Load(file);
+    if (!loaded) state.SkipWithError("the stress level did not load");
+    return loaded;
+  };
+  ReportHeap(state, [&] { load(); });
   for (auto _ : state) {
-    engine::LevelLoad load = engine::LevelLoader::Load(file);
-    if (!load) state.SkipWithError("the stress level did not load");
+    engine::LevelLoad loaded = load();
     state.PauseTiming();
-    load.scene.reset();
+    loaded.scene.reset();
     state.ResumeTiming();
   }
-  ReportHeap(state, before);
   state.counters["objects"] = 5000;
 }
 
