@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/render/Camera.h"
+#include "engine/render/FogFreeRows.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineDrawing.h"
@@ -357,6 +358,9 @@ void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, cons
   const float depthSpan = flat ? -2.0f / projection[2][2] : 0.0f;
   camera_.depthToEye = flat ? Vec2(depthSpan, depthSpan * (-projection[3][2] - 1.0f) * 0.5f) : Vec2(0.0f, 1.0f);
   camera_.shadows = shadows;
+  camera_.inverseViewProjection = glm::inverse(viewProjection);
+  camera_.eye = Vec3(glm::inverse(view)[3]);  // where the fog's distances start
+  camera_.perspective = !flat;
   ++cameraStamp_;
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowDepth_);
@@ -620,11 +624,31 @@ void GlRenderer::DrawMeshes(bool transparent) {
     if (m.GetFloat("_Dissolve") > 0.0f) features |= kDissolve;
     if (lit && camera_.shadows) features |= kShadows;
     if (lit && b->pointLights != 0) features |= kPointLights;
-    if (camera_.fog) features |= kFog;
-    const LitProgram& program = UseLit(features);
-    ApplyMaterial(program, m);
-    if (features & kPointLights) ApplyPointLights(program, b->pointLights);
-    DrawInstanced(*b, b->models);
+    // Fog is the dearest part of a pixel: only where the batch can lie
+    // beyond its start, and there only in the rows it can reach.
+    const bool fog = camera_.fog && b->farthest > camera_.fogRange.x;
+    const ScreenRows clear = fog ? FogFreeRows(camera_.inverseViewProjection, camera_.eye, camera_.perspective, b->lowest,
+                                               camera_.fogRange.x, static_cast<int>(viewport_.y))
+                                 : ScreenRows{};
+    if (!fog) {
+      DrawBatch(*b, features);
+    } else if (clear.empty()) {
+      DrawBatch(*b, features | kFog);
+    } else {
+      const int width = static_cast<int>(viewport_.x), height = static_cast<int>(viewport_.y);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, clear.first, width, clear.end - clear.first);
+      DrawBatch(*b, features);
+      if (clear.first > 0) {
+        glScissor(0, 0, width, clear.first);
+        DrawBatch(*b, features | kFog);
+      }
+      if (clear.end < height) {
+        glScissor(0, clear.end, width, height - clear.end);
+        DrawBatch(*b, features | kFog);
+      }
+      glDisable(GL_SCISSOR_TEST);
+    }
     const int count = static_cast<int>(b->models.size());
     stats_.instances += count;
     stats_.meshInstances[b->mesh->name()] += count;
@@ -634,6 +658,13 @@ void GlRenderer::DrawMeshes(bool transparent) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);
+}
+
+void GlRenderer::DrawBatch(const MeshDrawList::Batch& batch, unsigned features) {
+  const LitProgram& program = UseLit(features);
+  ApplyMaterial(program, *batch.material);
+  if (features & kPointLights) ApplyPointLights(program, batch.pointLights);
+  DrawInstanced(batch, batch.models);
 }
 
 void GlRenderer::DrawOverlayParticles(Scene& scene) {

@@ -95,6 +95,10 @@ class GlRenderer {
     Vec4 pixelToRay{0.0f};
     Vec2 depthToEye{0.0f, 1.0f};
     bool shadows = false, fog = false;
+    // For finding the screen rows fog cannot reach (perspective views only).
+    Mat4 inverseViewProjection{1.0f};
+    Vec3 eye{0.0f};
+    bool perspective = false;
     std::vector<Vec4> pointPositions;  // position, range
     std::vector<Vec3> pointColors;     // colour times intensity
   };
@@ -112,6 +116,7 @@ class GlRenderer {
   // Whether any pixel of the view shows the sky above its ground colour.
   static bool SkyShows(const Mat4& inverseViewProjection, const Vec3& eye);
   void SetFog(const Sky* sky);
+  void DrawBatch(const MeshDrawList::Batch& batch, unsigned features);
   LitProgram& UseLit(unsigned features);
   void ApplyMaterial(const LitProgram& program, const Material& material);
   void ApplyPointLights(const LitProgram& program, uint32_t lights);

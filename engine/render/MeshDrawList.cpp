@@ -38,6 +38,13 @@ struct Frustum {
   }
 };
 
+// The lowest world height of a model's box.
+float LowestPoint(const Mat4& model, const Vec3& boxMin, const Vec3& boxMax) {
+  float y = model[3].y;
+  for (int axis = 0; axis < 3; ++axis) y += std::min(model[axis].y * boxMin[axis], model[axis].y * boxMax[axis]);
+  return y;
+}
+
 float MaxScale(const Mat4& model) {
   return std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
 }
@@ -59,7 +66,9 @@ const MeshDrawList::Bounds& MeshDrawList::BoundsOf(const MeshPtr& mesh) {
   if (it != bounds_.end() && !it->second.source.expired()) return it->second;
   Bounds b;  // new, or a new mesh at a reused address
   b.source = mesh;
-  b.center = (mesh->boundsMin() + mesh->boundsMax()) * 0.5f;
+  b.boxMin = mesh->boundsMin();
+  b.boxMax = mesh->boundsMax();
+  b.center = (b.boxMin + b.boxMax) * 0.5f;
   for (const MeshVertex& v : mesh->vertices) b.radius = std::max(b.radius, glm::length(v.position - b.center));
   return bounds_[mesh.get()] = b;
 }
@@ -76,6 +85,8 @@ void MeshDrawList::Build(Scene& scene, const View& view) {
     b.extraPass = false;
     b.nearKey = std::numeric_limits<float>::max();
     b.farKey = 0.0f;
+    b.farthest = 0.0f;
+    b.lowest = std::numeric_limits<float>::max();
     b.pointLights = 0;
     b.firstSeen = std::numeric_limits<uint32_t>::max();
   }
@@ -103,6 +114,7 @@ void MeshDrawList::Build(Scene& scene, const View& view) {
         if (glm::distance(Vec3(l), center) < l.w + radius) lights |= 1u << i;
       }
     const float distance = glm::distance(view.eye, center);
+    const float lowest = seen ? LowestPoint(model, bounds.boxMin, bounds.boxMax) : 0.0f;
     const auto& materials = r->drawnMaterials();
     const int submeshes = r->mesh->submeshCount();
     // An empty array still draws the mesh, with the default material.
@@ -122,6 +134,8 @@ void MeshDrawList::Build(Scene& scene, const View& view) {
         b.models.push_back(model);
         b.nearKey = std::min(b.nearKey, distance + radius);
         b.farKey = std::max(b.farKey, distance);
+        b.farthest = std::max(b.farthest, distance + radius);
+        b.lowest = std::min(b.lowest, lowest);
         b.pointLights |= lights;
       }
       if (casts && !extra && CastsShadow(m)) b.casters.push_back(model);

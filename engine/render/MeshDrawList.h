@@ -35,6 +35,11 @@ class MeshDrawList {
     // centre (see-through ones draw farthest first).
     float nearKey = std::numeric_limits<float>::max();
     float farKey = 0.0f;
+    // Over the models seen: the largest distance from the eye to the far
+    // side of a model's bounds, and the lowest height of their boxes (fog
+    // is worked out only where the batch can lie beyond where it starts).
+    float farthest = 0.0f;
+    float lowest = std::numeric_limits<float>::max();
     uint32_t pointLights = 0;  // bit i: point light i reaches one of the models
     // When the build first met the batch: breaks ties of the keys (the
     // submeshes of one model share them) in the scene's own order, so a
@@ -64,6 +69,7 @@ class MeshDrawList {
     std::weak_ptr<const Mesh> source;
     Vec3 center{0.0f};
     float radius = 0.0f;
+    Vec3 boxMin{0.0f}, boxMax{0.0f};
   };
   const Bounds& BoundsOf(const MeshPtr& mesh);
 

@@ -159,6 +159,9 @@ TEST(MeshDrawList, BatchesKnowTheirDistanceAndTheLightsThatReachThem) {
   EXPECT_LT(by["near"]->nearKey, by["far"]->nearKey);
   EXPECT_LT(by["far"]->nearKey, by["ground"]->nearKey);
   EXPECT_GT(by["far"]->farKey, by["near"]->farKey);
+  // The lowest point of their boxes, scale included (fog needs it).
+  EXPECT_NEAR(by["near"]->lowest, -0.5f, 1e-4f);
+  EXPECT_NEAR(by["ground"]->lowest, -50.0f, 1e-3f);
   // The first light reaches the near box only; the second nothing; the
   // third, wide, everything.
   EXPECT_EQ(by["near"]->pointLights, 0b101u);
