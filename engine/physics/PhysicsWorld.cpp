@@ -263,6 +263,18 @@ void ForEachVolume(const btCollisionObject* o, uint64_t step, F&& f) {
     }
 }
 
+// Nothing authored changed and the transform has not moved since the last sync.
+bool BodyUnchanged(const BodyBinding& b) {
+  const Rigidbody& rb = *b.rigidbody;
+  return rb.mass == b.builtMass && rb.isKinematic == b.builtKinematic && rb.useGravity == b.builtGravity &&
+         rb.freezeRotation == b.builtFreeze && rb.transform().version() == b.syncedVersion;
+}
+bool ColliderUnchanged(const ColliderBinding& c) {
+  const Collider& col = *c.collider;
+  return col.gameObject().layer() == c.layer && col.isTrigger == c.builtTrigger && col.center == c.builtCenter &&
+         col.transform().version() == c.syncedVersion && col.shape() == c.builtShape;
+}
+
 }  // namespace
 
 // Bullet hands every broadphase pair to the near callback during its step.
@@ -756,9 +768,12 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncFromScene() {
-  for (auto& b : bodies_) SyncBody(*b);
+  // Most steps nothing changed: the checks inline, the work out of line.
+  for (auto& b : bodies_)
+    if (!BodyUnchanged(*b)) SyncBody(*b);
   // Rebinding never adds or removes list entries, so indexing is safe.
-  for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+  for (size_t i = 0; i < colliders_.size(); ++i)
+    if (!ColliderUnchanged(*colliders_[i])) SyncCollider(*colliders_[i]);
   for (auto& b : bodies_)
     if (b->placeTriggers) PlaceAttachedTriggers(*b);
 }
