@@ -1,6 +1,7 @@
 #include "game/bot/AutoPlayBot.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <limits>
 #include <type_traits>
@@ -316,15 +317,26 @@ bool AutoPlayBot::TakingIngotsAt(const Vec3& at) const {
 AutoPlayBot::Errand AutoPlayBot::TakeIngots(const Load& load, Goal& goal) const {
   if (!load.hasRoom || load.ore) return Errand::Skip;
   auto piles = scene_.ObjectsOfType<CollectArea>();
+  // Each walks every pile or machine: worked out once per kind, not per pile.
+  struct KindFigures {
+    bool known = false;
+    bool room = false;
+    int onHand = 0;
+  };
+  std::array<KindFigures, kObjectTypeCount> figures{};
+  auto of = [&](ObjectType kind) -> const KindFigures& {
+    KindFigures& f = figures[static_cast<size_t>(kind)];
+    if (!f.known) f = {true, MachinesHaveRoomFor(kind, load.ingotCount), OnHandForMachines(kind)};
+    return f;
+  };
   auto takes = [&](const CollectArea& p) {
-    return p.isCollect && IsIngot(p.collectAreaType) && !p.collectableObjects.empty() &&
-           MachinesHaveRoomFor(p.collectAreaType, load.ingotCount);
+    return p.isCollect && IsIngot(p.collectAreaType) && !p.collectableObjects.empty() && of(p.collectAreaType).room;
   };
   int fewest = std::numeric_limits<int>::max();
   for (CollectArea* p : piles)
-    if (takes(*p)) fewest = std::min(fewest, OnHandForMachines(p->collectAreaType));
-  auto* pile = Nearest(piles, load.at,
-                       [&](CollectArea& p) { return takes(p) && OnHandForMachines(p.collectAreaType) == fewest; });
+    if (takes(*p)) fewest = std::min(fewest, of(p->collectAreaType).onHand);
+  auto* pile =
+      Nearest(piles, load.at, [&](CollectArea& p) { return takes(p) && of(p.collectAreaType).onHand == fewest; });
   if (!pile) return Errand::Skip;
   goal = {pile->transform().position(), 0.5f};
   return Errand::Go;
