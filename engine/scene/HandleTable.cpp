@@ -19,6 +19,8 @@ HandleTable::Handle HandleTable::Acquire(Object* object) {
   } else {
     slot = static_cast<uint32_t>(slots.size());
     slots.emplace_back();
+    entries_ = slots.data();
+    size_ = static_cast<uint32_t>(slots.size());
   }
   slots[slot].object = object;
   return {slot, slots[slot].generation};

@@ -18,10 +18,11 @@ class HandleTable {
 
   static Handle Acquire(Object* object);
   static void Release(uint32_t slot);
+  // Inline and with no guard of a function's static: handles are resolved
+  // many times a frame by every unit of a level.
   static Object* Resolve(uint32_t slot, uint32_t generation) {
-    auto& slots = Slots();
-    if (slot == 0 || slot >= slots.size()) return nullptr;
-    const Entry& e = slots[slot];
+    if (slot == 0 || slot >= size_) return nullptr;
+    const Entry& e = entries_[slot];
     return e.generation == generation ? e.object : nullptr;
   }
 
@@ -36,6 +37,11 @@ class HandleTable {
     return slots;
   }
   static std::vector<uint32_t>& FreeSlots();
+  // A view of Slots() for Resolve, set again whenever it grows. Plain values
+  // set before any dynamic initialisation: objects made while statics are
+  // set up find the table in order.
+  static inline constinit const Entry* entries_ = nullptr;
+  static inline constinit uint32_t size_ = 0;
 };
 
 }  // namespace engine
