@@ -255,7 +255,7 @@ void Scene::RunHook(std::vector<Component*>& list, uint8_t hook) {
   for (size_t i = 0; i < count; ++i) {
     Component* c = list[i];
     if (!(c->hooks_ & hook)) {
-      listsDirty_ = true;
+      firstDroppedSerial_ = std::min(firstDroppedSerial_, c->serial_);
       continue;
     }
     if (!c->started_ || c->destroyRequested_ || !c->isActiveAndEnabled()) continue;
@@ -300,7 +300,7 @@ void Scene::FlushDestroys() {
     }
     flushingComponents_.clear();
   }
-  if (any || listsDirty_) CompactLists();
+  if (any || firstDroppedSerial_ != UINT64_MAX) CompactLists();
 }
 
 void Scene::DestroyNow(GameObject& root) {
@@ -369,17 +369,17 @@ void Scene::PruneTypeLists() {
 }
 
 void Scene::CompactLists() {
-  // Entries before the first destroyed serial survive; the hook lists are
-  // walked whole only when a component stopped needing its hook.
-  const bool hooksDropped = listsDirty_;
+  // Entries before the first destroyed serial survive, and in the hook lists
+  // those before the first that stopped needing its hook (new shots drop
+  // theirs every frame, near the end).
   const uint64_t first = firstDestroyedSerial_;
-  listsDirty_ = false;
+  const uint64_t firstHooked = std::min(first, firstDroppedSerial_);
   firstDestroyedSerial_ = UINT64_MAX;
+  firstDroppedSerial_ = UINT64_MAX;
   PruneTypeLists();  // before the components are freed below
-  auto prune = [hooksDropped, first](std::vector<Component*>& list, uint8_t hook) {
-    auto from = hooksDropped ? list.begin()
-                             : std::lower_bound(list.begin(), list.end(), first,
-                                                [](const Component* c, uint64_t s) { return c->serial_ < s; });
+  auto prune = [firstHooked](std::vector<Component*>& list, uint8_t hook) {
+    auto from = std::lower_bound(list.begin(), list.end(), firstHooked,
+                                 [](const Component* c, uint64_t s) { return c->serial_ < s; });
     list.erase(std::remove_if(from, list.end(), [hook](Component* c) { return c->destroyRequested_ || !(c->hooks_ & hook); }),
                list.end());
   };

@@ -286,7 +286,9 @@ class Scene {
   int batchDepth_ = 0;
   bool inFrame_ = false;
   bool unloading_ = false;
-  bool listsDirty_ = false;
+  // Lowest serial met in a hook list whose hook it no longer wants: the
+  // compaction walks the hook lists from there (UINT64_MAX: none).
+  uint64_t firstDroppedSerial_ = UINT64_MAX;
   bool componentsRemoved_ = false;  // a component was destroyed on its own (not with its object)
   // Lowest serial destroyed since the last compaction. Objects and the update
   // lists are in serial order, so compaction starts there (shots and sparks
