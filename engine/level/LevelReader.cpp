@@ -228,6 +228,7 @@ class Reader {
     }
     if (objects) {
       doc_.objects.resize(objects->size());
+      doc_.targets.reserve(objects->size());
       for (size_t i = 0; i < objects->size(); ++i) ReadObject(i, (*objects)[i]);
     }
     if (doc_.kind == LevelDocument::Kind::Template && doc_.objects.empty())
@@ -498,18 +499,19 @@ class Reader {
     }
   }
 
+  // An id is entered among the reference targets at once, which finds it
+  // used twice; the target gets its component types once all are read.
   void ReadId(size_t index, const Json& id, const At& path) {
-    std::string label = "#" + std::to_string(index);
-    if (!id.is_string() || id.get<std::string>().empty()) {
-      Problem(path, label, "", "id", "expected a non-empty string");
+    if (!id.is_string() || id.get_ref<const std::string&>().empty()) {
+      Problem(path, "#" + std::to_string(index), "", "id", "expected a non-empty string");
       return;
     }
-    std::string text = id.get<std::string>();
+    const std::string& text = id.get_ref<const std::string&>();
     if (text.find('/') != std::string::npos) {
       Problem(path, text, "", "id", "an id may not contain '/'");
       return;
     }
-    if (!ids_.insert(text).second) {
+    if (!doc_.targets.try_emplace(text, ReferenceTarget{static_cast<int>(index), {}}).second) {
       Problem(path, text, "", "id", "id \"" + text + "\" is used by an earlier object");
       return;
     }
@@ -760,7 +762,6 @@ class Reader {
   std::string_view text_;
   LevelDocument& doc_;
   std::vector<Pending> pending_;
-  std::set<std::string> ids_;
   AssetMemo assets_;
 };
 
