@@ -59,6 +59,7 @@ class Build {
       : doc_(doc), scene_(scene), problems_(problems), outer_(outer), prefix_(std::move(prefix)) {}
 
   GameObject* Run(Transform* parent) {
+    ids_.reserve(doc_.objects.size());
     made_.resize(doc_.objects.size(), nullptr);
     components_.resize(doc_.objects.size());
     inner_.resize(doc_.objects.size());
@@ -159,6 +160,7 @@ class Build {
   void AttachComponents(size_t i) {
     const ObjectEntry& e = doc_.objects[i];
     GameObject& object = *made_[i];
+    components_[i].reserve(e.components.size());
     for (const ComponentEntry& c : e.components) {
       Component* component = nullptr;
       if (!c.type) continue;
