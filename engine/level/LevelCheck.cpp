@@ -171,12 +171,16 @@ bool LevelChecks::Register(std::string componentType, LevelCheck check) {
 }
 
 std::vector<LevelCheckContext::Finding> LevelChecks::Run(const LevelDocument& level) {
+  // The checks by their registered type, in the order they were registered:
+  // a component's type is then matched by pointer, not looked up by name.
+  std::vector<std::pair<const ComponentType*, LevelCheck>> checks;
+  for (const auto& [name, check] : Registered())
+    if (const ComponentType* type = ComponentRegistry::Instance().Find(name)) checks.emplace_back(type, check);
   LevelCheckContext context(level);
   const std::vector<CheckedComponent>& all = context.all();
-  for (size_t i = 0; i < all.size(); ++i) {
-    auto [from, to] = Registered().equal_range(all[i].type->name);
-    for (auto it = from; it != to; ++it) it->second(all[i], context);
-  }
+  for (size_t i = 0; i < all.size(); ++i)
+    for (const auto& [type, check] : checks)
+      if (type == all[i].type) check(all[i], context);
   return context.findings();
 }
 
