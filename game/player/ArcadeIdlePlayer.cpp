@@ -5,9 +5,25 @@
 
 BOTFORGE_REGISTER_COMPONENT(ArcadeIdlePlayer);
 
-IInput* ArcadeIdlePlayer::Input() const { return dynamic_cast<IInput*>(input_.Get()); }
+// The cast is remade only when the handle resolves to another component: a
+// live component's type never changes.
+IInput* ArcadeIdlePlayer::Input() const {
+  engine::Component* c = input_.Get();
+  if (c != inputCastFrom_) {
+    inputCastFrom_ = c;
+    inputCast_ = dynamic_cast<IInput*>(c);
+  }
+  return inputCast_;
+}
 
-IMove* ArcadeIdlePlayer::Controller() const { return dynamic_cast<IMove*>(controller_.Get()); }
+IMove* ArcadeIdlePlayer::Controller() const {
+  engine::Component* c = controller_.Get();
+  if (c != controllerCastFrom_) {
+    controllerCastFrom_ = c;
+    controllerCast_ = dynamic_cast<IMove*>(c);
+  }
+  return controllerCast_;
+}
 
 void ArcadeIdlePlayer::Awake() {
   controller_ = dynamic_cast<engine::Component*>(gameObject().GetComponent<IMove>());

@@ -8,7 +8,7 @@ BOTFORGE_REGISTER_COMPONENT(StickSteering, engine::Field("joystick", &StickSteer
 
 void StickSteering::Update() {
   const engine::VirtualJoystick* stick = joystick.Get();
-  IMove* move = gameObject().GetComponent<IMove>();
+  IMove* move = move_.Get(gameObject());
   if (!stick || !move) return;
   const engine::Vec2 d = stick->Direction();
   if (!engine::IsZero(d)) {

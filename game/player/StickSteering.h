@@ -6,7 +6,9 @@
 #pragma once
 #include "engine/input/VirtualJoystick.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentLookup.h"
 #include "engine/scene/Ref.h"
+#include "game/player/IMove.h"
 
 class StickSteering : public engine::Component {
  public:
@@ -16,4 +18,5 @@ class StickSteering : public engine::Component {
 
  private:
   bool steering_ = false;
+  engine::ComponentLookup<IMove> move_;  // asked every frame
 };
