@@ -9,10 +9,18 @@
 #include "game/combat/EnemyAIManager.h"
 #include "game/combat/SoldierAIManager.h"
 
+namespace {
+// A unit in the thick of a battle has a few dozen enemy volumes in range: its
+// list starts at that size rather than growing to it as the fight closes in.
+constexpr size_t kEnemiesInRangeAtStart = 32;
+}  // namespace
+
 void FindEnemy::Start() {
   aiManager = gameObject().GetComponent<SoldierAIManager>();
   enemyAIManager = gameObject().GetComponent<EnemyAIManager>();
   enemyLayerIndex_ = scene().RequireSystem<engine::PhysicsWorld>().LayerIndex(enemyLayer);
+  if (AIManager* unit = aiManager.Get()) unit->enemiesInRange.reserve(kEnemiesInRangeAtStart);
+  if (AIManager* unit = enemyAIManager.Get()) unit->enemiesInRange.reserve(kEnemiesInRangeAtStart);
 }
 
 std::vector<engine::Ref<engine::GameObject>>* FindEnemy::ListFor(engine::GameObject& other) {
