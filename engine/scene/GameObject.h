@@ -15,6 +15,8 @@ namespace engine {
 class Scene;
 struct RecycledCopy;
 
+using ComponentList = SmallBlockVector<std::unique_ptr<Component>>;
+
 class GameObject final : public Object {
  public:
   GameObject(Scene& scene, std::string name);
@@ -97,7 +99,7 @@ class GameObject final : public Object {
     return nullptr;
   }
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
   // Hooks that some component here may still want: the union of their
   // hooks() when last gathered, every bit after a component is added.
   uint8_t componentHooks() const { return componentHooks_; }
@@ -134,7 +136,7 @@ class GameObject final : public Object {
   uint64_t serial_ = 0;
   uint8_t componentHooks_ = 0xff;
   Transform transform_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ComponentList components_;
   RecycledCopy* recycled_ = nullptr;  // a copy the scene's recycler may reuse
 };
 

@@ -1,12 +1,16 @@
 // Base of everything a handle can point at (scene objects and components).
 // Each live Object owns one slot of the handle table; destroying it bumps the
 // slot's generation so that every Ref to it reads as empty from then on.
+// Objects are made and freed in numbers (shots, sparks, whole levels), so
+// their memory comes from the small-block pool.
 #pragma once
 #include <cstdint>
 
+#include "engine/scene/SmallBlockPool.h"
+
 namespace engine {
 
-class Object {
+class Object : public SmallBlockNew {
  public:
   Object();
   virtual ~Object();

@@ -4,10 +4,13 @@
 #include <charconv>
 
 #include "engine/scene/Scene.h"
+#include "engine/scene/SmallBlockPool.h"
 
 namespace engine {
 
-struct RecycledCopy {
+// Like its objects and components, it and its lists come from the small-block
+// pool: a copy made while a shelf still grows costs few heap allocations.
+struct RecycledCopy : SmallBlockNew {
   // An object's place in the copy and its state as built: all a pattern
   // keeps of it, and all a copy made from the pattern starts from.
   struct MakeUp {
@@ -40,9 +43,9 @@ struct RecycledCopy {
   };
 
   const Template* tmpl = nullptr;
-  size_t index = 0;                       // in the recycler's list
-  std::vector<ObjectState> objects;       // in serial order; [0] is the root
-  std::vector<ComponentState> components; // in serial order
+  size_t index = 0;                             // in the recycler's list
+  SmallBlockVector<ObjectState> objects;        // in serial order; [0] is the root
+  SmallBlockVector<ComponentState> components;  // in serial order
   uint64_t serialSpan = 0;
   size_t shelvedObjects = 0;
   bool goingBack = false;  // destroyed as built: shelved as its objects are freed
