@@ -51,13 +51,6 @@ Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
   return simulationSpace == SimulationSpace::World ? p.position : transform().TransformPoint(p.position);
 }
 
-int ParticleSystem::GetCollisionEvents(const GameObject& other, std::vector<ParticleCollisionEvent>& out) const {
-  out.clear();
-  for (auto& e : events_)
-    if (e.colliderObject.Get() == &other) out.push_back(e);
-  return static_cast<int>(out.size());
-}
-
 void ParticleSystem::EmitOne() {
   if (static_cast<int>(particles_.size()) >= maxParticles) return;
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);

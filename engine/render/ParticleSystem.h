@@ -19,6 +19,7 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "engine/reflect/ComponentRegistry.h"
@@ -26,6 +27,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleCollisionEvent.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SmallBlockPool.h"
 
 namespace engine {
 
@@ -92,13 +94,19 @@ class ParticleSystem : public Component {
   bool isEmitting() const { return playing_ && !stopped_; }
   bool IsAlive() const { return playing_ || !particles_.empty(); }
   int particleCount() const { return static_cast<int>(particles_.size()); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  std::span<const Particle> particles() const { return particles_; }
   // World-space positions of the particles (local ones are transformed).
   Vec3 WorldPosition(const Particle& p) const;
 
   // The collisions of the last physics step with that object.
-  int GetCollisionEvents(const GameObject& other, std::vector<ParticleCollisionEvent>& out) const;
-  const std::vector<ParticleCollisionEvent>& collisionEvents() const { return events_; }
+  template <class Allocator>
+  int GetCollisionEvents(const GameObject& other, std::vector<ParticleCollisionEvent, Allocator>& out) const {
+    out.clear();
+    for (auto& e : events_)
+      if (e.colliderObject.Get() == &other) out.push_back(e);
+    return static_cast<int>(out.size());
+  }
+  std::span<const ParticleCollisionEvent> collisionEvents() const { return events_; }
 
   // Called by the simulation: one step of dt game seconds.
   void Simulate(float dt);
@@ -116,8 +124,10 @@ class ParticleSystem : public Component {
   bool Collide(Particle& p, const Vec3& from);
   uint32_t CollisionMask() const;
 
-  std::vector<Particle> particles_;
-  std::vector<ParticleCollisionEvent> events_;
+  // From the pool: a shot or spark copy made in a battle gets its buffers
+  // without a heap allocation each.
+  SmallBlockVector<Particle> particles_;
+  SmallBlockVector<ParticleCollisionEvent> events_;
   std::mt19937 random_;
   float cycleTime_ = 0.0f;
   float emitCarry_ = 0.0f;

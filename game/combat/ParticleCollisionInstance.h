@@ -9,6 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SmallBlockPool.h"
 #include "game/core/Assets.h"
 
 class ParticleCollisionInstance : public engine::Component {
@@ -22,7 +23,7 @@ class ParticleCollisionInstance : public engine::Component {
   bool UseFirePointRotation = false;
   bool DestoyMainEffect = true;
   engine::Ref<engine::ParticleSystem> part;
-  std::vector<engine::ParticleCollisionEvent> collisionEvents;
+  engine::SmallBlockVector<engine::ParticleCollisionEvent> collisionEvents;  // no heap per new shot copy
   engine::Ref<engine::ParticleSystem> ps;
   int damage = 0;
   engine::Vec3 shootDir{0.0f};
