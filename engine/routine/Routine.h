@@ -22,23 +22,20 @@
 #include <exception>
 #include <utility>
 
+#include "engine/scene/SmallBlockPool.h"
+
 namespace engine {
 
 class Component;
 
-namespace detail {
-// Coroutine frames come from free lists of recently ended frames of the same
-// size class, so that a routine begun on every physics step (a drop area
-// asking its machine to check) costs no heap allocation once warm.
-void* AllocateRoutineFrame(std::size_t size);
-void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
-}  // namespace detail
-
 class Routine {
  public:
   struct promise_type {
-    static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
+    // Frames come from the small-block pool, so that a routine begun on every
+    // physics step (a drop area asking its machine to check) or by every unit
+    // joining a fight costs no heap allocation of its own.
+    static void* operator new(std::size_t size) { return AllocateSmallBlock(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FreeSmallBlock(frame, size); }
 
     std::coroutine_handle<> continuation;
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
