@@ -110,9 +110,8 @@ struct Battle {
   }
 };
 
-void BattleFrame(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  Battle battle(n, static_cast<engine::AvoidanceQuality>(state.range(1)));
+// Runs the measured frames of an engaged battle and reports them.
+void MeasureFrames(benchmark::State& state, Battle& battle) {
   const uint64_t allocationsBefore = bench::allocations.load();
   for (auto _ : state) battle.scene->Frame(kFrame);
   state.counters["allocs/frame"] =
@@ -120,11 +119,16 @@ void BattleFrame(benchmark::State& state) {
   int shots = 0, firing = 0;
   for (auto& o : battle.scene->objects()) shots += (o->name() == "SoldierShot" || o->name() == "EnemyShot") ? 1 : 0;
   for (auto* s : battle.scene->FindObjectsOfType<SoldierAIManager>()) firing += s->isActiceFire ? 1 : 0;
-  state.counters["perSide"] = n;
+  state.counters["perSide"] = battle.perSide;
   state.counters["liveShots"] = shots;
   state.counters["soldiersFiring"] = firing;
   state.counters["navPolys"] = battle.scene->GetSystem<engine::NavMeshSystem>()->polygonCount();
-  state.SetItemsProcessed(state.iterations() * 2 * n);
+  state.SetItemsProcessed(state.iterations() * 2 * battle.perSide);
+}
+
+void BattleFrame(benchmark::State& state) {
+  Battle battle(static_cast<int>(state.range(0)), static_cast<engine::AvoidanceQuality>(state.range(1)));
+  MeasureFrames(state, battle);
 }
 // Growth with the army size at the default preset, then the presets at 1,000 a side.
 BENCHMARK(BattleFrame)
@@ -138,6 +142,16 @@ BENCHMARK(BattleFrame)
     ->Args({1000, 4})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
+
+// For comparison, the same battle a minute further on: most units of the
+// lines firing, the shelves of shots and sparks grown to the fight's size.
+// BattleFrame's frames come while the fight still spreads along the lines.
+void BattleFrameSettled(benchmark::State& state) {
+  Battle battle(static_cast<int>(state.range(0)), engine::AvoidanceQuality::Medium);
+  for (int i = 0; i < 60 * 60; ++i) battle.scene->Frame(kFrame);
+  MeasureFrames(state, battle);
+}
+BENCHMARK(BattleFrameSettled)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // The nav crowd's step alone, in the same engaged battle: the soldiers still
 // pushing toward their targets among the standing defenders. A third argument
