@@ -1,6 +1,7 @@
 #include "engine/io/JsonText.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -256,13 +257,18 @@ class QuickReader {
     return true;
   }
 
+  // Bytes a string holds as they are: printable ASCII but the quote and the backslash.
+  static constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+  }();
+
   bool String(std::string& out) {
     ++at_;  // the opening quote
     while (true) {
       const char* run = at_;
-      while (at_ < end_ && static_cast<unsigned char>(*at_) >= 0x20 && static_cast<unsigned char>(*at_) < 0x80 &&
-             *at_ != '"' && *at_ != '\\')
-        ++at_;
+      while (at_ < end_ && kPlain[static_cast<unsigned char>(*at_)]) ++at_;
       out.append(run, static_cast<size_t>(at_ - run));
       if (at_ == end_) return false;
       const auto c = static_cast<unsigned char>(*at_);
