@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -361,9 +362,10 @@ class Reader {
 
   std::optional<Vec3> ReadVector(const Json& value, const At& path, const std::string& label,
                                  const std::string& key) {
-    if (value.is_array() && value.size() == 3 &&
-        std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_number(); })) {
-      Vec3 v{value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
+    const Json::array_t* items = value.get_ptr<const Json::array_t*>();
+    if (items && items->size() == 3 &&
+        std::all_of(items->begin(), items->end(), [](const Json& v) { return v.is_number(); })) {
+      Vec3 v{(*items)[0].get<float>(), (*items)[1].get<float>(), (*items)[2].get<float>()};
       if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return v;
     }
     Problem(path, label, "", key, "expected an array of 3 numbers");
@@ -604,7 +606,7 @@ class Reader {
       CheckKeys(m, kComponentKeys, path, label, typeName);
       if (!type || !type->is_string()) {
         Problem(path.Key("type"), label, "", "type", "expected a component type name");
-      } else if (!(entry.type = ComponentRegistry::Instance().Find(typeName))) {
+      } else if (!(entry.type = FindType(typeName))) {
         Problem(path.Key("type"), label, typeName, "", "unknown component type" + Suggest(typeName, ComponentNames()));
       } else if (existing) {
         if (std::find(existing->begin(), existing->end(), entry.type) == existing->end()) {
@@ -628,6 +630,15 @@ class Reader {
       }
       entries.push_back(entry);
     }
+  }
+
+  // A level names a few types thousands of times: each is asked of the
+  // registry (a search by name among every type) once.
+  const ComponentType* FindType(const std::string& name) {
+    if (auto it = types_.find(name); it != types_.end()) return it->second;
+    const ComponentType* type = ComponentRegistry::Instance().Find(name);
+    if (type) types_.emplace(name, type);
+    return type;
   }
 
   // --- what references may name ---
@@ -762,6 +773,7 @@ class Reader {
   std::string_view text_;
   LevelDocument& doc_;
   std::vector<Pending> pending_;
+  std::unordered_map<std::string, const ComponentType*> types_;
   AssetMemo assets_;
 };
 
