@@ -40,34 +40,38 @@ enum ObjectKey : size_t { kId, kName, kParent, kLayer, kTag, kActive, kPosition,
 enum ComponentKey : size_t { kType, kEnabled, kFields };
 constexpr size_t kMostKeys = 12;
 
-// The keys one part of the file may have, in the order JSON objects keep
-// theirs, each with the place its member is found at.
+// The keys one part of the file may have, each with the place its member
+// is found at, by length: a member's key is then compared with one or two.
 struct KeyTable {
   KeyTable(const std::vector<std::string>& allowed, const std::vector<std::string>& places) {
-    for (const std::string& key : allowed)
-      sorted.emplace_back(key, static_cast<size_t>(std::find(places.begin(), places.end(), key) - places.begin()));
-    std::sort(sorted.begin(), sorted.end());
+    for (const std::string& key : allowed) {
+      const size_t place = static_cast<size_t>(std::find(places.begin(), places.end(), key) - places.begin());
+      byLength.at(key.size()).emplace_back(key, place);
+    }
   }
-  std::vector<std::pair<std::string_view, size_t>> sorted;
+  const size_t* Find(std::string_view key) const {
+    if (key.empty() || key.size() >= byLength.size()) return nullptr;
+    for (const auto& [known, place] : byLength[key.size()])
+      if (known[0] == key[0] && known == key) return &place;
+    return nullptr;
+  }
+  std::array<std::vector<std::pair<std::string_view, size_t>>, 16> byLength;
 };
 
 const KeyTable kObjectTable{kObjectKeys, kObjectKeys};
 const KeyTable kInnerTable{kInnerKeys, kObjectKeys};
 const KeyTable kComponentTable{kComponentKeys, kComponentKeys};
 
-// An object's members under the keys of a table, found in one walk beside
-// the table's sorted keys instead of a look-up for each; members under other
-// keys are kept, in the object's order, as unknown.
+// An object's members under the keys of a table, found in one walk of the
+// object instead of a look-up for each; members under other keys are kept,
+// in the object's order, as unknown.
 class Members {
  public:
   Members(const Json& object, const KeyTable& table) {
     found_.fill(nullptr);
-    size_t k = 0;
-    const auto& keys = table.sorted;
     for (const auto& [key, value] : object.get_ref<const Json::object_t&>()) {
-      while (k < keys.size() && keys[k].first < key) ++k;
-      if (k < keys.size() && keys[k].first == key)
-        found_[keys[k].second] = &value;
+      if (const size_t* place = table.Find(key))
+        found_[*place] = &value;
       else
         unknown_.push_back(&key);
     }
