@@ -268,11 +268,12 @@ void NavCrowdStep::FindNeighbours(dtCrowd& crowd, int count) {
 
 void NavCrowdStep::UpdateBoundary(dtCrowd& crowd, dtCrowdAgent* ag) {
   Memo& memo = memos_[static_cast<size_t>(IndexOf(crowd, ag))];
-  if (memo.boundaryKept && Same(memo.boundaryPos, ag->npos) && Same(memo.boundaryCenter, ag->boundary.getCenter()))
+  const float range = ag->params.collisionQueryRange;
+  if (memo.boundaryKept && memo.boundaryRange == range && memo.boundaryFilter == ag->params.queryFilterType &&
+      Same(memo.boundaryPos, ag->npos) && Same(memo.boundaryCenter, ag->boundary.getCenter()))
     return;
   // Gathered again once the agent has moved a quarter of its range, or when it went stale.
   dtNavMeshQuery* query = QueryOf(crowd);
-  const float range = ag->params.collisionQueryRange;
   const float updateThr = range * 0.25f;
   if (dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) > dtSqr(updateThr) ||
       !ag->boundary.isValid(query, FilterOf(crowd, ag))) {
@@ -281,6 +282,8 @@ void NavCrowdStep::UpdateBoundary(dtCrowd& crowd, dtCrowdAgent* ag) {
     return;
   }
   memo.boundaryKept = true;
+  memo.boundaryRange = range;
+  memo.boundaryFilter = ag->params.queryFilterType;
   dtVcopy(memo.boundaryPos, ag->npos);
   dtVcopy(memo.boundaryCenter, ag->boundary.getCenter());
 }
@@ -547,12 +550,15 @@ void NavCrowdStep::MoveAlongMesh(dtCrowd& crowd, int count) {
 void NavCrowdStep::Move(dtCrowdAgent* ag, Memo& memo, dtNavMeshQuery* query, const dtQueryFilter* filter) {
   dtPathCorridor& corridor = ag->corridor;
   const bool still = corridor.getPathCount() == 1 && Same(ag->npos, corridor.getPos());
-  if (still && memo.settled && memo.settledRef == corridor.getFirstPoly() && Same(memo.settledPos, ag->npos)) return;
+  if (still && memo.settled && memo.settledRef == corridor.getFirstPoly() &&
+      memo.settledFilter == ag->params.queryFilterType && Same(memo.settledPos, ag->npos))
+    return;
   const dtPolyRef ref = corridor.getFirstPoly();
   corridor.movePosition(ag->npos, query, filter);
   memo.settled = still && corridor.getPathCount() == 1 && corridor.getFirstPoly() == ref && Same(corridor.getPos(), ag->npos);
   if (!memo.settled) return;
   memo.settledRef = ref;
+  memo.settledFilter = ag->params.queryFilterType;
   dtVcopy(memo.settledPos, ag->npos);
 }
 

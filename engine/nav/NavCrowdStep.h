@@ -11,6 +11,7 @@
 //     mesh again, nor its boundary checked again: both would give back what
 //     they gave last step (the mesh and filters do not change under a crowd).
 #pragma once
+#include <cstdint>
 #include <vector>
 
 class dtCrowd;
@@ -42,10 +43,13 @@ class NavCrowdStep {
   struct Memo {
     // Corridor start and position that a move along the mesh gave back unchanged.
     bool settled = false;
-    unsigned settledRef = 0;
+    unsigned char settledFilter = 0;
+    std::uint64_t settledRef = 0;  // wide enough for either size of polygon reference
     float settledPos[3] = {0, 0, 0};
     // Position and boundary centre at which the boundary needed no update.
     bool boundaryKept = false;
+    unsigned char boundaryFilter = 0;
+    float boundaryRange = 0.0f;
     float boundaryPos[3] = {0, 0, 0};
     float boundaryCenter[3] = {0, 0, 0};
   };

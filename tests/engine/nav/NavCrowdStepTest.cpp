@@ -109,8 +109,11 @@ struct TwinCrowds : ::testing::Test {
       if (std::memcmp(a->npos, b->npos, sizeof a->npos) || std::memcmp(a->vel, b->vel, sizeof a->vel) ||
           std::memcmp(a->dvel, b->dvel, sizeof a->dvel) || std::memcmp(a->nvel, b->nvel, sizeof a->nvel) ||
           (SteersByNeighbours(*a) && a->nneis != b->nneis) || a->ncorners != b->ncorners ||
-          a->corridor.getPathCount() != b->corridor.getPathCount())
+          a->corridor.getPathCount() != b->corridor.getPathCount() ||
+          a->boundary.getSegmentCount() != b->boundary.getSegmentCount())
         return i;
+      for (int k = 0; k < a->boundary.getSegmentCount(); ++k)
+        if (std::memcmp(a->boundary.getSegment(k), b->boundary.getSegment(k), 6 * sizeof(float))) return i;
     }
     return -1;
   }
@@ -121,7 +124,8 @@ constexpr unsigned char kWalkFlags =
 
 // A packed block (more agents in a neighbour search than it keeps) stands in
 // the way of two armies walking through it and the pillars, beside a few
-// standing alone; some walkers stop, some lose their target, some come and go.
+// standing alone; some walkers stop, some lose their target, some come and go,
+// and some standing ones look nearer, then set off.
 TEST_F(TwinCrowds, EngineStepMatchesDetourToTheBit) {
   int count = 0;
   for (int i = 0; i < 12; ++i)
@@ -157,6 +161,26 @@ TEST_F(TwinCrowds, EngineStepMatchesDetourToTheBit) {
       Add({0, 0, 0}, kWalkFlags | DT_CROWD_OBSTACLE_AVOIDANCE, 1, 4.0f);
       Target(5, {10, 0, 10});
     }
+    if (frame == 300)
+      for (int i = 1; i < standing; i += 9) {
+        dtCrowdAgentParams p = detour->getAgent(i)->params;
+        p.collisionQueryRange *= 0.25f;
+        Both([&](dtCrowd& c) {
+          c.updateAgentParameters(i, &p);
+          return 0;
+        });
+      }
+    if (frame == 360)
+      for (int i = 1; i < standing; i += 9) {
+        dtCrowdAgentParams p = detour->getAgent(i)->params;
+        p.updateFlags = kWalkFlags | DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.obstacleAvoidanceType = 2;
+        Both([&](dtCrowd& c) {
+          c.updateAgentParameters(i, &p);
+          return 0;
+        });
+        Target(i, {-12, 0, 12});
+      }
     ASSERT_EQ(StepAndCompare(), -1) << "frame " << frame;
   }
 }
