@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <string>
 #include <limits>
 #include <type_traits>
 
@@ -377,8 +378,9 @@ AutoPlayBot::Errand AutoPlayBot::Dig(const CollectManager& carrier, const Load& 
   auto mines = scene_.ObjectsOfType<Mine>();
   auto* mine = Nearest(mines, load.at, [](Mine& m) { return m.health > 0; });
   if (!mine) return Errand::Skip;
-  auto* animator = carrier.gameObject().GetComponent<engine::Animator>();
-  if (animator && animator->GetBool("isMining")) return Errand::Stay;  // in its volume: stand and dig
+  static const std::string kMining = "isMining";
+  engine::Animator* animator = carrierAnimator_.Get(carrier.gameObject());
+  if (animator && animator->GetBool(kMining)) return Errand::Stay;  // in its volume: stand and dig
   goal = {mine->transform().position(), 0.0f};  // walk in until the volume takes us
   return Errand::Go;
 }

@@ -29,10 +29,12 @@
 
 #include "engine/input/InputSource.h"
 #include "engine/math/Math.h"
+#include "engine/scene/ComponentLookup.h"
 #include "engine/scene/Ref.h"
 #include "game/core/ObjectType.h"
 
 namespace engine {
+class Animator;
 class GameObject;
 class Scene;
 }  // namespace engine
@@ -131,4 +133,5 @@ class AutoPlayBot final : public engine::InputSource {
   double inStationSince_ = -1.0;
   double leaveStationUntil_ = -1.0;
   engine::Vec3 stationLeft_{0.0f};
+  mutable engine::ComponentLookup<engine::Animator> carrierAnimator_;  // asked most frames
 };
