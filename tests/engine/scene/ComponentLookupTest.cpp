@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
 class LastLook : public engine::Component {
  public:
   engine::ComponentLookup<Steerable>* lookup = nullptr;
-  bool same = false;
-  void OnDestroy() override { same = lookup->Get(gameObject()) == gameObject().GetComponent<Steerable>(); }
+  bool* same = nullptr;  // the component is freed with its object
+  void OnDestroy() override { *same = lookup->Get(gameObject()) == gameObject().GetComponent<Steerable>(); }
 };
 
 TEST(ComponentLookup, AgreesWithGetComponentWhileItsObjectIsDestroyed) {
@@ -77,11 +77,13 @@ TEST(ComponentLookup, AgreesWithGetComponentWhileItsObjectIsDestroyed) {
   auto* look = cart->AddComponent<LastLook>();
   cart->AddComponent<Wheel>();
   engine::ComponentLookup<Steerable> lookup;
+  bool same = false;
   look->lookup = &lookup;
+  look->same = &same;
   ASSERT_NE(lookup.Get(*cart), nullptr);
   scene.Destroy(cart);
   scene.Frame(1.0f / 60.0f);
-  EXPECT_TRUE(look->same);
+  EXPECT_TRUE(same);
 }
 
 }  // namespace
