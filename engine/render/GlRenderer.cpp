@@ -14,6 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSimulation.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/Sky.h"
 #include "engine/scene/Scene.h"
 
@@ -88,14 +89,15 @@ GlRenderer::GlRenderer() {
   // depth: the software rasteriser reads it back without unpacking.
   glGenTextures(1, &shadowDepth_);
   glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, shadowMapSize_[0], shadowMapSize_[1], 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  // Past the map's edge the sun shines: the border is the far plane.
-  const float border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  // Past the map's edge the sun shines: the outer ring of texels is never
+  // drawn (it holds the far plane), and lookups beyond it clamp to it,
+  // which is cheaper than a border colour.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &shadowFramebuffer_);
@@ -332,16 +334,16 @@ void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, cons
     }
   const Sun sun = SetLights(scene, sky);
   SetFog(sky);
-  const bool shadows = sun.shadows && shadowFramebuffer_ != 0;
-  const Mat4 lightViewProjection = shadows ? ShadowBox(sun, view) : Mat4(1.0f);
   MeshDrawList::View seen;
   seen.viewProjection = viewProjection;
   seen.eye = eye;
-  seen.lightViewProjection = shadows ? &lightViewProjection : nullptr;
   seen.sunDirection = sun.direction;
   seen.pointLights = camera_.pointPositions;
-  drawList_.Build(scene, seen);
-  if (shadows) DrawShadowMap(lightViewProjection);
+  drawList_.Gather(scene, seen);
+  const ShadowFit fit = sun.shadows && shadowFramebuffer_ != 0 ? FitShadows(sun, view, viewProjection) : ShadowFit{};
+  const bool shadows = fit.fitted;
+  drawList_.PickCasters(shadows ? &fit.lightViewProjection : nullptr);
+  if (shadows) DrawShadowMap(fit);
   // Cleared after the shadow map, so the clear goes with this view's own
   // drawing rather than being flushed through the screen on its own. Where
   // the sky paints nothing but its ground colour, that colour is the clear.
@@ -350,7 +352,7 @@ void GlRenderer::DrawCamera(Scene& scene, Camera* camera, const Mat4& view, cons
   glClearColor(clear.x, clear.y, clear.z, 1.0f);
   glClear(clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
   camera_.viewProjection = viewProjection;
-  camera_.lightViewProjection = lightViewProjection;
+  camera_.lightViewProjection = fit.Sampling(shadowMapSize_[0], shadowMapSize_[1]);
   // Fog reads the eye's distance back from the pixel and its depth.
   camera_.pixelToRay = Vec4(2.0f / (viewport_.x * projection[0][0]), 2.0f / (viewport_.y * projection[1][1]),
                             -1.0f / projection[0][0], -1.0f / projection[1][1]);
@@ -456,27 +458,38 @@ GlRenderer::Sun GlRenderer::SetLights(Scene& scene, const Sky* sky) {
   return Sun{sunDirection, sunColor, shadows};
 }
 
-Mat4 GlRenderer::ShadowBox(const Sun& sun, const Mat4& view) const {
-  // The sun sees a square around the ground point the camera looks at,
-  // sized by how far away that point is.
+ShadowFit GlRenderer::FitShadows(const Sun& sun, const Mat4& view, const Mat4& viewProjection) const {
+  // The map's density is that of a square around the ground point the
+  // camera looks at, sized by how far away that point is; the box covers
+  // what the view sees of the models' heights, within that square.
   const Mat4 eye = glm::inverse(view);
   const Vec3 position(eye[3]);
   const Vec3 forward = -Normalized(Vec3(eye[2]));
   float distance = 20.0f;
   if (forward.y < -0.05f) distance = std::clamp(-position.y / forward.y, 1.0f, 150.0f);
   const Vec3 focus = position + forward * distance;
-  const float extent = std::clamp(distance * 0.9f, 8.0f, 60.0f);
-  const Vec3 up = std::abs(sun.direction.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  const Mat4 lightView = glm::lookAt(focus - sun.direction * 100.0f, focus, up);
-  return glm::ortho(-extent, extent, -extent, extent, 1.0f, 250.0f) * lightView;
+  const float halfSize = std::clamp(distance * 0.9f, 8.0f, 60.0f);
+  return FitShadowBox(glm::inverse(viewProjection), drawList_.seenLowest(), drawList_.seenHighest(), sun.direction, forward,
+                      focus, halfSize, kShadowMapSize);
 }
 
-void GlRenderer::DrawShadowMap(const Mat4& lightViewProjection) {
+void GlRenderer::DrawShadowMap(const ShadowFit& fit) {
+  // The map is as large as the box and its lit ring, made again only when
+  // the box outgrows it or needs less than half of it; the whole of it is
+  // cleared, which the rasteriser does without drawing.
+  const int wide = fit.width + 2, high = fit.height + 2;
+  if (wide > shadowMapSize_[0] || high > shadowMapSize_[1] || 2 * wide * high < shadowMapSize_[0] * shadowMapSize_[1]) {
+    shadowMapSize_[0] = (wide + 63) / 64 * 64;
+    shadowMapSize_[1] = (high + 63) / 64 * 64;
+    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, shadowMapSize_[0], shadowMapSize_[1], 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glClear(GL_DEPTH_BUFFER_BIT);
+  glViewport(fit.x, fit.y, fit.width, fit.height);
   glUseProgram(shadowProgram_);
-  SetMat4(shadowProgram_, "uLightViewProjection", lightViewProjection);
+  SetMat4(shadowProgram_, "uLightViewProjection", fit.lightViewProjection);
   // Only the faces turned to the sun: they hold the depth that matters, and
   // the far sides need not be filled. The sun's view does not mirror.
   GLint cameraFrontFace = GL_CCW;

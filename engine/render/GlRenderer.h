@@ -21,6 +21,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshDrawList.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -105,10 +106,10 @@ class GlRenderer {
 
   void DrawCamera(Scene& scene, Camera* camera, const Mat4& view, const Mat4& projection, const Vec3& eye, bool clearColor,
                   const Vec4& background);
-  void DrawShadowMap(const Mat4& lightViewProjection);
+  void DrawShadowMap(const ShadowFit& fit);
   void DrawMeshes(bool transparent);
   void DrawInstanced(const MeshDrawList::Batch& batch, const std::vector<Mat4>& models);
-  Mat4 ShadowBox(const Sun& sun, const Mat4& view) const;
+  ShadowFit FitShadows(const Sun& sun, const Mat4& view, const Mat4& viewProjection) const;
   void DrawParticles(Scene& scene, const Mat4& view, const Mat4& viewProjection, bool overUi);
   void DrawLines(const Mat4& viewProjection);
   Sun SetLights(Scene& scene, const Sky* sky);
@@ -124,7 +125,7 @@ class GlRenderer {
   unsigned TextureId(const TexturePtr& texture);
   void CollectGarbage();
 
-  static constexpr int kShadowMapSize = 1024;
+  static constexpr int kShadowMapSize = 1024;  // the map a square box would need, for its density
   std::unordered_map<unsigned, LitProgram> litPrograms_;
   CameraUniforms camera_;
   uint64_t cameraStamp_ = 0;
@@ -132,6 +133,7 @@ class GlRenderer {
   unsigned particleProgram_ = 0, lineProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
   unsigned skyVao_ = 0;
   unsigned shadowFramebuffer_ = 0, shadowDepth_ = 0;
+  int shadowMapSize_[2] = {kShadowMapSize, kShadowMapSize};  // as made last (the box sets it)
   unsigned particleVao_ = 0, particleQuad_ = 0, particleInstances_ = 0;
   unsigned lineVao_ = 0, lineVbo_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0;

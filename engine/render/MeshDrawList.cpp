@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 
 #include "engine/render/DrawnPoses.h"
 #include "engine/render/Material.h"
@@ -38,11 +37,14 @@ struct Frustum {
   }
 };
 
-// The lowest world height of a model's box.
-float LowestPoint(const Mat4& model, const Vec3& boxMin, const Vec3& boxMax) {
-  float y = model[3].y;
-  for (int axis = 0; axis < 3; ++axis) y += std::min(model[axis].y * boxMin[axis], model[axis].y * boxMax[axis]);
-  return y;
+// The lowest and highest world heights of a model's box.
+Vec2 HeightSpan(const Mat4& model, const Vec3& boxMin, const Vec3& boxMax) {
+  Vec2 span(model[3].y);
+  for (int axis = 0; axis < 3; ++axis) {
+    const float a = model[axis].y * boxMin[axis], b = model[axis].y * boxMax[axis];
+    span += Vec2(std::min(a, b), std::max(a, b));
+  }
+  return span;
 }
 
 float MaxScale(const Mat4& model) {
@@ -78,6 +80,22 @@ void MeshDrawList::ForgetDeadMeshes() {
 }
 
 void MeshDrawList::Build(Scene& scene, const View& view) {
+  Gather(scene, view);
+  PickCasters(view.lightViewProjection);
+}
+
+void MeshDrawList::PickCasters(const Mat4* lightViewProjection) {
+  if (lightViewProjection) {
+    const Frustum lightVolume(*lightViewProjection);
+    for (const Candidate& c : candidates_)
+      if (lightVolume.Touches(c.center, c.radius)) c.batch->casters.push_back(c.model);
+  }
+  candidates_.clear();
+  // Forget batches that draw nothing this frame (materials that changed).
+  std::erase_if(batches_, [](const auto& entry) { return entry.second.models.empty() && entry.second.casters.empty(); });
+}
+
+void MeshDrawList::Gather(Scene& scene, const View& view) {
   static const Material fallback("default");
   for (auto& [key, b] : batches_) {
     b.models.clear();
@@ -93,8 +111,9 @@ void MeshDrawList::Build(Scene& scene, const View& view) {
   uint32_t met = 0;
   const DrawnPoses drawn(scene);
   const Frustum seenVolume(view.viewProjection);
-  const std::optional<Frustum> lightVolume =
-      view.lightViewProjection ? std::optional<Frustum>(*view.lightViewProjection) : std::nullopt;
+  candidates_.clear();
+  seenLowest_ = std::numeric_limits<float>::max();
+  seenHighest_ = std::numeric_limits<float>::lowest();
   const Vec3 shadowSweep = Normalized(view.sunDirection) * kShadowReach;
   const size_t lightCount = std::min<size_t>(view.pointLights.size(), 32);
   for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
@@ -104,8 +123,7 @@ void MeshDrawList::Build(Scene& scene, const View& view) {
     const Vec3 center(model * Vec4(bounds.center, 1.0f));
     const float radius = bounds.radius * MaxScale(model);
     const bool seen = seenVolume.Touches(center, radius);
-    const bool casts = lightVolume && r->castShadows && lightVolume->Touches(center, radius) &&
-                       (seen || seenVolume.Touches(center, radius, shadowSweep));
+    const bool casts = r->castShadows && (seen || seenVolume.Touches(center, radius, shadowSweep));
     if (!seen && !casts) continue;
     uint32_t lights = 0;
     if (seen)
@@ -114,7 +132,11 @@ void MeshDrawList::Build(Scene& scene, const View& view) {
         if (glm::distance(Vec3(l), center) < l.w + radius) lights |= 1u << i;
       }
     const float distance = glm::distance(view.eye, center);
-    const float lowest = seen ? LowestPoint(model, bounds.boxMin, bounds.boxMax) : 0.0f;
+    const Vec2 heights = seen ? HeightSpan(model, bounds.boxMin, bounds.boxMax) : Vec2(0.0f);
+    if (seen) {
+      seenLowest_ = std::min(seenLowest_, heights.x);
+      seenHighest_ = std::max(seenHighest_, heights.y);
+    }
     const auto& materials = r->drawnMaterials();
     const int submeshes = r->mesh->submeshCount();
     // An empty array still draws the mesh, with the default material.
@@ -135,14 +157,12 @@ void MeshDrawList::Build(Scene& scene, const View& view) {
         b.nearKey = std::min(b.nearKey, distance + radius);
         b.farKey = std::max(b.farKey, distance);
         b.farthest = std::max(b.farthest, distance + radius);
-        b.lowest = std::min(b.lowest, lowest);
+        b.lowest = std::min(b.lowest, heights.x);
         b.pointLights |= lights;
       }
-      if (casts && !extra && CastsShadow(m)) b.casters.push_back(model);
+      if (casts && !extra && CastsShadow(m)) candidates_.push_back({&b, model, center, radius});
     }
   }
-  // Forget batches that draw nothing this frame (materials that changed).
-  std::erase_if(batches_, [](const auto& entry) { return entry.second.models.empty() && entry.second.casters.empty(); });
 }
 
 }  // namespace engine

@@ -59,6 +59,15 @@ class MeshDrawList {
   // view volume touches, casters of those inside the light's box whose
   // shadow can reach the view (none without a shadow box).
   void Build(Scene& scene, const View& view);
+  // The same in two steps, for a light box fitted to what is seen: the
+  // models and the renderers whose shadow can reach the view first (the
+  // view's light box is not used), then the casters inside the box.
+  void Gather(Scene& scene, const View& view);
+  void PickCasters(const Mat4* lightViewProjection);
+  // The lowest and highest points of the boxes of the models seen (low
+  // above high when none is).
+  float seenLowest() const { return seenLowest_; }
+  float seenHighest() const { return seenHighest_; }
   // Batches with at least one model or caster.
   const std::unordered_map<uint64_t, Batch>& batches() const { return batches_; }
   // Drops the bounds of meshes no longer alive.
@@ -73,8 +82,18 @@ class MeshDrawList {
   };
   const Bounds& BoundsOf(const MeshPtr& mesh);
 
+  // A renderer whose shadow can reach the view, for one of its batches.
+  struct Candidate {
+    Batch* batch;
+    Mat4 model;
+    Vec3 center;
+    float radius;
+  };
+
   std::unordered_map<uint64_t, Batch> batches_;
   std::unordered_map<const Mesh*, Bounds> bounds_;
+  std::vector<Candidate> candidates_;
+  float seenLowest_ = 0.0f, seenHighest_ = 0.0f;
 };
 
 }  // namespace engine
