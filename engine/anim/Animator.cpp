@@ -68,8 +68,9 @@ void Animator::OnDisable() {
 
 void Animator::OnDestroy() {
   bones_.clear();
-  poses_.clear();
-  channelBones_.clear();
+  boneSources_.clear();
+  channelBindings_.clear();
+  trackBones_.clear();
 }
 
 void Animator::SetGraph(std::shared_ptr<const AnimationGraph> newGraph) {
@@ -87,21 +88,22 @@ void Animator::ApplyDefaults() {
 
 void Animator::Bind() {
   bones_.clear();
+  boneSources_.clear();
   bound_ = graph.get();
   current_ = -1;
   time_ = 0.0f;
   if (!graph || graph->states.empty()) return;
   ApplyDefaults();
-  channelBones_.assign(graph->states.size(), {});
-  trackBones_.assign(graph->states.size(), {});
+  channelBindings_.clear();
+  trackBones_.clear();
   for (size_t si = 0; si < graph->states.size(); ++si) {
     for (auto& c : graph->states[si].clip.channels) {
       const Vec3 axis = Normalized(c.axis);
-      channelBones_[si].push_back({BindBone(c.bone), axis, !IsZero(axis)});
+      channelBindings_.push_back({BindBone(c.bone), axis, !IsZero(axis)});
     }
     for (auto& t : graph->states[si].clip.tracks) {
-      trackBones_[si].push_back(BindBone(t.bone));
-      bones_[static_cast<size_t>(trackBones_[si].back())].scaled |= !t.scale.empty();
+      trackBones_.push_back(BindBone(t.bone));
+      bones_[static_cast<size_t>(trackBones_.back())].scaled |= !t.scale.empty();
     }
   }
   int start = state.empty() ? -1 : graph->FindState(state);
@@ -120,6 +122,11 @@ bool Animator::Play(const std::string& stateName) {
 
 void Animator::Enter(int stateIndex) {
   current_ = stateIndex;
+  channelBase_ = trackBase_ = 0;
+  for (int si = 0; si < stateIndex; ++si) {
+    channelBase_ += graph->states[static_cast<size_t>(si)].clip.channels.size();
+    trackBase_ += graph->states[static_cast<size_t>(si)].clip.tracks.size();
+  }
   time_ = 0.0f;
   fresh_ = true;
   state = graph->states[static_cast<size_t>(stateIndex)].name;
@@ -203,7 +210,7 @@ void Animator::Advance(float deltaSeconds) {
 
 int Animator::FindBone(const std::string& name) const {
   for (size_t i = 0; i < bones_.size(); ++i)
-    if (bones_[i].name == name) return static_cast<int>(i);
+    if (boneSources_[i].name == name) return static_cast<int>(i);
   return -1;
 }
 
@@ -211,23 +218,25 @@ int Animator::BindBone(const std::string& name) {
   int index = FindBone(name);
   if (index >= 0) return index;
   Bone bone;
-  bone.name = name;
+  BoneSource source{name};
   if (GameObject* o = FindDescendant(gameObject(), name)) {
     bone.object = o;
     bone.restPosition = o->transform().localPosition();
-    bone.restRotation = o->transform().localRotation();
-    bone.restTurn = glm::normalize(bone.restRotation);
+    source.restRotation = o->transform().localRotation();
+    bone.restTurn = glm::normalize(source.restRotation);
     bone.restScale = o->transform().localScale();
   }
   bones_.push_back(bone);
+  boneSources_.push_back(std::move(source));
   return static_cast<int>(bones_.size()) - 1;
 }
 
 void Animator::RestoreRest() {
-  for (auto& b : bones_)
-    if (GameObject* o = b.object.Get()) {
+  for (size_t i = 0; i < bones_.size(); ++i)
+    if (GameObject* o = bones_[i].object.Get()) {
+      const Bone& b = bones_[i];
       o->transform().SetLocalPosition(b.restPosition);
-      o->transform().SetLocalRotation(b.restRotation);
+      o->transform().SetLocalRotation(boneSources_[i].restRotation);
       if (b.scaled) o->transform().SetLocalScale(b.restScale);
     }
 }
@@ -235,11 +244,10 @@ void Animator::RestoreRest() {
 // Each bone as restoring its rest pose would leave it. The pose is made here
 // by the very steps the setters would take, then written once a bone: a
 // restore and a re-pose each frame made every bone change twice.
-void Animator::StartPoses() {
-  poses_.resize(bones_.size());
+void Animator::StartPoses(BonePose* poses) {
   for (size_t i = 0; i < bones_.size(); ++i) {
     const Bone& b = bones_[i];
-    BonePose& pose = poses_[i];
+    BonePose& pose = poses[i];
     GameObject* o = b.object.Get();
     pose.transform = o ? &o->transform() : nullptr;
     if (!pose.transform) continue;
@@ -252,9 +260,9 @@ void Animator::StartPoses() {
 
 // Channels of one clip mostly share a phase, and pairs of limbs a swing:
 // the sine and the turn are made again only when they differ.
-void Animator::PoseChannels(const AnimationClip& clip) {
+void Animator::PoseChannels(const AnimationClip& clip, BonePose* poses) {
   const float u = clip.length > 0.0f ? time_ / clip.length : 0.0f;
-  const auto& bindings = channelBones_[static_cast<size_t>(current_)];
+  const ChannelBinding* bindings = channelBindings_.data() + channelBase_;
   float phase = 0.0f, s = 0.0f, degrees = 0.0f;
   Vec3 axis{0.0f};
   Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
@@ -262,7 +270,7 @@ void Animator::PoseChannels(const AnimationClip& clip) {
   for (size_t i = 0; i < clip.channels.size(); ++i) {
     const PoseChannel& c = clip.channels[i];
     const ChannelBinding& binding = bindings[i];
-    BonePose& pose = poses_[static_cast<size_t>(binding.bone)];
+    BonePose& pose = poses[binding.bone];
     if (!pose.transform) continue;
     if (!haveSine || !SameBits(c.phase, phase)) {
       phase = c.phase;
@@ -283,11 +291,11 @@ void Animator::PoseChannels(const AnimationClip& clip) {
   }
 }
 
-void Animator::PoseTracks(const AnimationClip& clip) {
-  const auto& boneOf = trackBones_[static_cast<size_t>(current_)];
+void Animator::PoseTracks(const AnimationClip& clip, BonePose* poses) {
+  const int* boneOf = trackBones_.data() + trackBase_;
   for (size_t i = 0; i < clip.tracks.size(); ++i) {
     const KeyframeTrack& track = clip.tracks[i];
-    BonePose& pose = poses_[static_cast<size_t>(boneOf[i])];
+    BonePose& pose = poses[boneOf[i]];
     if (!pose.transform) continue;
     if (!track.position.empty()) pose.position = Took(pose.position, track.position.Sample(time_));
     if (!track.rotation.empty()) pose.rotation = Took(pose.rotation, glm::normalize(track.rotation.Sample(time_)));
@@ -298,11 +306,14 @@ void Animator::PoseTracks(const AnimationClip& clip) {
 void Animator::Pose() {
   if (current_ < 0) return;
   const AnimationClip& clip = graph->states[static_cast<size_t>(current_)].clip;
-  StartPoses();
-  PoseChannels(clip);
-  PoseTracks(clip);
-  for (const BonePose& pose : poses_)
-    if (pose.transform) pose.transform->SetLocalPose(pose.position, pose.rotation, pose.scale);
+  std::vector<BonePose>& scratch = poses_;
+  scratch.resize(bones_.size());
+  BonePose* poses = scratch.data();
+  StartPoses(poses);
+  PoseChannels(clip, poses);
+  PoseTracks(clip, poses);
+  for (size_t i = 0; i < bones_.size(); ++i)
+    if (poses[i].transform) poses[i].transform->SetLocalPose(poses[i].position, poses[i].rotation, poses[i].scale);
 }
 
 }  // namespace engine

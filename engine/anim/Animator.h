@@ -53,14 +53,18 @@ class Animator : public Component {
   void OnDestroy() override;
 
  private:
+  // What posing reads of a bone each frame, kept small and together; its
+  // name and authored rest rotation sit apart in BoneSource.
   struct Bone {
-    std::string name;
     Ref<GameObject> object;
+    Quat restTurn{1.0f, 0.0f, 0.0f, 0.0f};  // the rest rotation as a rotation setter takes it
     Vec3 restPosition{0.0f};
-    Quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Quat restTurn{1.0f, 0.0f, 0.0f, 0.0f};  // restRotation as a rotation setter takes it
     Vec3 restScale{1.0f};
     bool scaled = false;  // a track scales it: only then is its scale the animator's
+  };
+  struct BoneSource {
+    std::string name;
+    Quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
 
   // A bone's pose while it is being made: written to its transform once.
@@ -82,9 +86,9 @@ class Animator : public Component {
   void RestoreRest();
   int FindBone(const std::string& name) const;  // -1 when absent
   int BindBone(const std::string& name);        // found or added
-  void StartPoses();
-  void PoseChannels(const AnimationClip& clip);
-  void PoseTracks(const AnimationClip& clip);
+  void StartPoses(BonePose* poses);
+  void PoseChannels(const AnimationClip& clip, BonePose* poses);
+  void PoseTracks(const AnimationClip& clip, BonePose* poses);
   AnimatorFlag* FindFlag(const std::string& name);
 
   const AnimationGraph* bound_ = nullptr;
@@ -92,15 +96,21 @@ class Animator : public Component {
   float time_ = 0.0f;
   bool fresh_ = false;  // the state was just entered: events at time 0 are due
   std::vector<Bone> bones_;
+  std::vector<BoneSource> boneSources_;  // beside bones_
   // A channel's bone (index into bones_) and its axis made unit length.
   struct ChannelBinding {
     int bone = -1;
     Vec3 axis{0.0f};
     bool turns = false;  // the axis is not zero
   };
-  std::vector<std::vector<ChannelBinding>> channelBones_;  // per state, per channel
-  std::vector<std::vector<int>> trackBones_;    // per state, per keyframe track
-  std::vector<BonePose> poses_;                 // per bone, kept between frames
+  // Every state's channels, and the bones of its keyframe tracks, one state
+  // after the other; the current state's start at the bases.
+  std::vector<ChannelBinding> channelBindings_;
+  std::vector<int> trackBones_;
+  size_t channelBase_ = 0, trackBase_ = 0;
+  // The pose being made, one per bone: shared by every animator of the
+  // thread, so that it stays in the cache.
+  static inline thread_local std::vector<BonePose> poses_;
 };
 
 }  // namespace engine
