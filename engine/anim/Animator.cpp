@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/reflect/ComponentRegistry.h"
@@ -122,6 +123,7 @@ bool Animator::Play(const std::string& stateName) {
 
 void Animator::Enter(int stateIndex) {
   current_ = stateIndex;
+  ListExits();
   channelBase_ = trackBase_ = 0;
   for (int si = 0; si < stateIndex; ++si) {
     channelBase_ += graph->states[static_cast<size_t>(si)].clip.channels.size();
@@ -132,10 +134,24 @@ void Animator::Enter(int stateIndex) {
   state = graph->states[static_cast<size_t>(stateIndex)].name;
 }
 
+void Animator::ListExits() {
+  const auto& s = graph->states[static_cast<size_t>(current_)];
+  exitCount_ = 0;
+  exitsListed_ = graph->transitions.size() <= std::numeric_limits<uint16_t>::max();
+  for (size_t ti = 0; exitsListed_ && ti < graph->transitions.size(); ++ti) {
+    if (!Leaves(graph->transitions[ti], s)) continue;
+    if (exitCount_ == exitsNow_.size()) exitsListed_ = false;  // many: each is tried in full
+    else exitsNow_[exitCount_++] = static_cast<uint16_t>(ti);
+  }
+}
+
+bool Animator::Leaves(const AnimationGraph::Transition& t, const AnimationGraph::State& s) {
+  return (t.from == "Any" || t.from == s.name) && t.to != s.name;
+}
+
+// Leaves() was settled when the state was entered (see exitsNow_).
 bool Animator::Holds(const AnimationGraph::Transition& t, int current) const {
   const auto& s = graph->states[static_cast<size_t>(current)];
-  if (t.from != "Any" && t.from != s.name) return false;
-  if (t.to == s.name) return false;
   for (auto& c : t.conditions)
     if (GetBool(c.flag) != c.value) return false;
   if (t.exitTime >= 0.0f) {
@@ -147,8 +163,11 @@ bool Animator::Holds(const AnimationGraph::Transition& t, int current) const {
 }
 
 void Animator::TakeTransition() {
-  for (auto& t : graph->transitions)
-    if (Holds(t, current_)) {
+  const auto& s = graph->states[static_cast<size_t>(current_)];
+  const size_t count = exitsListed_ ? exitCount_ : graph->transitions.size();
+  for (size_t k = 0; k < count; ++k)
+    if (const auto& t = graph->transitions[exitsListed_ ? exitsNow_[k] : k];
+        (exitsListed_ || Leaves(t, s)) && Holds(t, current_)) {
       int to = graph->FindState(t.to);
       if (to >= 0) Enter(to);
       return;

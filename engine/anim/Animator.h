@@ -13,6 +13,8 @@
 // flags the new graph names with starting values and that were never set
 // take those values.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +79,8 @@ class Animator : public Component {
 
   void Bind();
   void ApplyDefaults();
+  void ListExits();
+  static bool Leaves(const AnimationGraph::Transition& t, const AnimationGraph::State& s);
   bool Holds(const AnimationGraph::Transition& t, int current) const;
   void TakeTransition();
   void Enter(int stateIndex);
@@ -108,6 +112,11 @@ class Animator : public Component {
   std::vector<ChannelBinding> channelBindings_;
   std::vector<int> trackBones_;
   size_t channelBase_ = 0, trackBase_ = 0;
+  // The transitions that may leave the current state, in list order (unless
+  // it has more than these hold): listed when it is entered.
+  std::array<uint16_t, 8> exitsNow_{};
+  uint8_t exitCount_ = 0;
+  bool exitsListed_ = false;
   // The pose being made, one per bone: shared by every animator of the
   // thread, so that it stays in the cache.
   static inline thread_local std::vector<BonePose> poses_;
