@@ -16,16 +16,18 @@ namespace {
 // different references to the library, which may make different assets.
 bool Identical(const Json& a, const Json& b) {
   if (a.type() != b.type()) return false;
-  if (a.is_object()) {
-    if (a.size() != b.size()) return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-      if (i.key() != j.key() || !Identical(i.value(), j.value())) return false;
+  if (const auto* members = a.get_ptr<const Json::object_t*>()) {
+    const auto& others = b.get_ref<const Json::object_t&>();
+    if (members->size() != others.size()) return false;
+    for (auto i = members->begin(), j = others.begin(); i != members->end(); ++i, ++j)
+      if (i->first != j->first || !Identical(i->second, j->second)) return false;
     return true;
   }
-  if (a.is_array()) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (!Identical(a[i], b[i])) return false;
+  if (const auto* items = a.get_ptr<const Json::array_t*>()) {
+    const auto& others = b.get_ref<const Json::array_t&>();
+    if (items->size() != others.size()) return false;
+    for (size_t i = 0; i < items->size(); ++i)
+      if (!Identical((*items)[i], others[i])) return false;
     return true;
   }
   return a == b;
@@ -38,10 +40,10 @@ size_t Hash(const Json& j) {
   size_t h = static_cast<size_t>(j.type());
   switch (j.type()) {
     case Json::value_t::string: return Mix(h, std::hash<std::string>{}(j.get_ref<const std::string&>()));
-    case Json::value_t::number_float: return Mix(h, std::hash<double>{}(j.get<double>()));
-    case Json::value_t::number_integer: return Mix(h, std::hash<int64_t>{}(j.get<int64_t>()));
-    case Json::value_t::number_unsigned: return Mix(h, std::hash<uint64_t>{}(j.get<uint64_t>()));
-    case Json::value_t::boolean: return Mix(h, j.get<bool>());
+    case Json::value_t::number_float: return Mix(h, std::hash<double>{}(*j.get_ptr<const double*>()));
+    case Json::value_t::number_integer: return Mix(h, std::hash<int64_t>{}(*j.get_ptr<const int64_t*>()));
+    case Json::value_t::number_unsigned: return Mix(h, std::hash<uint64_t>{}(*j.get_ptr<const uint64_t*>()));
+    case Json::value_t::boolean: return Mix(h, *j.get_ptr<const bool*>());
     case Json::value_t::array:
       for (const Json& item : j.get_ref<const Json::array_t&>()) h = Mix(h, Hash(item));
       return h;
