@@ -450,7 +450,7 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
   RefilterAll();
 }
 
-uint32_t PhysicsWorld::LayerMask(const std::vector<std::string>& names) const {
+uint32_t PhysicsWorld::LayerMask(std::span<const std::string> names) const {
   uint32_t mask = 0;
   for (auto& n : names) mask |= PhysicsLayers::Bit(layers_.LayerIndex(n));
   return mask;

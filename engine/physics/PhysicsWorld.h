@@ -41,6 +41,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,7 +85,8 @@ class PhysicsWorld : public SceneSystem {
   void SetLayersCollide(int a, int b, bool collide);
   bool LayersCollide(int a, int b) const { return layers_.LayersCollide(a, b); }
   // Bits of the named layers, for the casts' layerMask; unknown names add nothing.
-  uint32_t LayerMask(const std::vector<std::string>& names) const;
+  uint32_t LayerMask(std::span<const std::string> names) const;
+  uint32_t LayerMask(const std::vector<std::string>& names) const { return LayerMask(std::span(names)); }
 
   Vec3 gravity() const { return gravity_; }
   void SetGravity(const Vec3& g);

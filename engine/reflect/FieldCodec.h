@@ -155,16 +155,19 @@ void WriteItems(const List& items, Json& out, const ReferenceContext& ctx) {
 }
 }  // namespace detail
 
-template <class T>
-struct FieldCodec<std::vector<T>> {
+// Lists of any allocator: effects made in numbers keep theirs in the small-block pool.
+template <class T, class Allocator>
+struct FieldCodec<std::vector<T, Allocator>> {
   static constexpr const char* kind = "list";
-  static void Read(std::vector<T>& v, const Json& j, ReferenceContext& ctx) {
+  static void Read(std::vector<T, Allocator>& v, const Json& j, ReferenceContext& ctx) {
     if (!detail::JsonIsArray(j)) throw FieldError("expected a list");
-    std::vector<T> out(detail::JsonSize(j));
+    std::vector<T, Allocator> out(detail::JsonSize(j));
     for (size_t i = 0; i < out.size(); ++i) detail::ReadItem(out[i], j, i, ctx);
     v = std::move(out);
   }
-  static void Write(const std::vector<T>& v, Json& out, const ReferenceContext& ctx) { detail::WriteItems(v, out, ctx); }
+  static void Write(const std::vector<T, Allocator>& v, Json& out, const ReferenceContext& ctx) {
+    detail::WriteItems(v, out, ctx);
+  }
 };
 
 template <class T, size_t N>

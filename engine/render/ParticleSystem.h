@@ -46,6 +46,8 @@ struct Particle {
   Vec4 color{1.0f};
 };
 
+// Its lists, authored and its own, come from the small-block pool: a shot or
+// spark copy made in a battle gets them without a heap allocation each.
 class ParticleSystem : public Component {
  public:
   enum class Shape { Cone, Sphere, Point };
@@ -65,7 +67,7 @@ class ParticleSystem : public Component {
   SimulationSpace simulationSpace = SimulationSpace::World;
   // --- emission ---
   float rateOverTime = 10.0f;
-  std::vector<ParticleBurst> bursts;
+  SmallBlockVector<ParticleBurst> bursts;
   // --- shape ---
   Shape shape = Shape::Cone;
   float shapeAngle = 15.0f;  // cone half angle, degrees
@@ -75,7 +77,7 @@ class ParticleSystem : public Component {
   float endSize = 1.0f;  // multiplier of startSize at the end of life
   // --- collision ---
   bool collisionEnabled = false;
-  std::vector<std::string> collidesWith;  // layer names; empty = all layers
+  SmallBlockVector<std::string> collidesWith;  // layer names; empty = all layers
   bool collideWithTriggers = false;
   // Drawn after the interface, over it (level-end confetti over the win panel).
   bool drawOverUi = false;
@@ -124,8 +126,6 @@ class ParticleSystem : public Component {
   bool Collide(Particle& p, const Vec3& from);
   uint32_t CollisionMask() const;
 
-  // From the pool: a shot or spark copy made in a battle gets its buffers
-  // without a heap allocation each.
   SmallBlockVector<Particle> particles_;
   SmallBlockVector<ParticleCollisionEvent> events_;
   std::mt19937 random_;

@@ -12,9 +12,10 @@
 #include "engine/scene/SmallBlockPool.h"
 #include "game/core/Assets.h"
 
+// Its lists come from the small-block pool, as a particle effect's do.
 class ParticleCollisionInstance : public engine::Component {
  public:
-  std::vector<TemplateAsset> EffectsOnCollision;
+  engine::SmallBlockVector<TemplateAsset> EffectsOnCollision;
   float DestroyTimeDelay = 5.0f;
   bool UseWorldSpacePosition = false;
   float Offset = 0.0f;
@@ -23,7 +24,7 @@ class ParticleCollisionInstance : public engine::Component {
   bool UseFirePointRotation = false;
   bool DestoyMainEffect = true;
   engine::Ref<engine::ParticleSystem> part;
-  engine::SmallBlockVector<engine::ParticleCollisionEvent> collisionEvents;  // no heap per new shot copy
+  engine::SmallBlockVector<engine::ParticleCollisionEvent> collisionEvents;
   engine::Ref<engine::ParticleSystem> ps;
   int damage = 0;
   engine::Vec3 shootDir{0.0f};
