@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -28,17 +29,17 @@ namespace {
 constexpr size_t kMaxLayers = 32;
 const std::vector<std::string> kLevelKeys{"name", "layers", "ignoreCollisions", "gravity", "objects"};
 const std::vector<std::string> kTemplateKeys{"name", "objects"};
+// Where an object's members are found: by their place in kObjectKeys (inner
+// objects use the same places) or in kComponentKeys, whose orders these follow.
+enum ObjectKey : size_t { kId, kName, kParent, kLayer, kTag, kActive, kPosition, kRotation, kScale, kComponents, kTemplate, kInner };
+enum ComponentKey : size_t { kType, kEnabled, kFields };
+constexpr size_t kMostKeys = kInner + 1;
+
 const std::vector<std::string> kObjectKeys{"id",       "name",     "parent", "layer",      "tag",     "active",
                                            "position", "rotation", "scale",  "components", "template", "inner"};
 const std::vector<std::string> kInnerKeys{"name", "tag", "active", "layer", "position", "rotation", "scale",
                                           "components"};
 const std::vector<std::string> kComponentKeys{"type", "enabled", "fields"};
-
-// Where an object's members are found, by their place in kObjectKeys (inner
-// objects use the same places) or in kComponentKeys.
-enum ObjectKey : size_t { kId, kName, kParent, kLayer, kTag, kActive, kPosition, kRotation, kScale, kComponents, kTemplate, kInner };
-enum ComponentKey : size_t { kType, kEnabled, kFields };
-constexpr size_t kMostKeys = 12;
 
 // The keys one part of the file may have, each with the place its member
 // is found at, by length: a member's key is then compared with one or two.
@@ -46,6 +47,7 @@ struct KeyTable {
   KeyTable(const std::vector<std::string>& allowed, const std::vector<std::string>& places) {
     for (const std::string& key : allowed) {
       const size_t place = static_cast<size_t>(std::find(places.begin(), places.end(), key) - places.begin());
+      if (place >= kMostKeys) throw std::logic_error("level key \"" + key + "\" has no place");
       byLength.at(key.size()).emplace_back(key, place);
     }
   }
