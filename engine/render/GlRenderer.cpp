@@ -206,7 +206,8 @@ GlRenderer::GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
   glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   glGenBuffers(1, &g.ebo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
+  const std::vector<uint32_t> indices = mesh->IndicesHighestFirst();
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                GL_STATIC_DRAW);
   glGenBuffers(1, &g.instances);
   glBindBuffer(GL_ARRAY_BUFFER, g.instances);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -135,6 +136,25 @@ Vec3 Mesh::boundsMax() const {
   Vec3 hi = vertices[0].position;
   for (auto& v : vertices) hi = glm::max(hi, v.position);
   return hi;
+}
+
+std::vector<uint32_t> Mesh::IndicesHighestFirst() const {
+  const size_t triangles = indices.size() / 3;
+  if (submeshes.size() > 1 || triangles < kSortedTriangles) return indices;
+  auto height = [&](size_t t) {
+    float y = 0.0f;
+    for (size_t k = 0; k < 3; ++k)
+      if (const uint32_t i = indices[3 * t + k]; i < vertices.size()) y += vertices[i].position.y;
+    return y;
+  };
+  std::vector<std::pair<float, size_t>> order(triangles);
+  for (size_t t = 0; t < triangles; ++t) order[t] = {-height(t), t};
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<uint32_t> sorted;
+  sorted.reserve(indices.size());
+  for (const auto& [key, t] : order) sorted.insert(sorted.end(), indices.begin() + 3 * t, indices.begin() + 3 * t + 3);
+  sorted.insert(sorted.end(), indices.begin() + 3 * triangles, indices.end());
+  return sorted;
 }
 
 SubMesh Mesh::submesh(int i) const {

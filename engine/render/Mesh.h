@@ -42,6 +42,14 @@ class Mesh {
   // Submesh i, clipped to the index list (a range past its end draws less).
   SubMesh submesh(int i) const;
 
+  // The index list to draw from: a large mesh of one submesh (the ground)
+  // has its highest triangles first. Cameras look down on the world, so
+  // what lies on top covers what lies under it, and the depth test then
+  // skips shading what is covered instead of shading it twice. Only faces
+  // that overlap exactly could look otherwise.
+  std::vector<uint32_t> IndicesHighestFirst() const;
+  static constexpr size_t kSortedTriangles = 256;  // fewer: drawn in their own order
+
   // Axis-aligned bounds of the vertices.
   Vec3 boundsMin() const;
   Vec3 boundsMax() const;

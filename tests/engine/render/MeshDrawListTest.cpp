@@ -185,6 +185,42 @@ TEST(Mesh, SubmeshRangesAreClippedToTheIndexList) {
   }
 }
 
+TEST(Mesh, ALargeGroundDrawsItsHighestTrianglesFirstAndKeepsEachTriangle) {
+  // A strip of triangles at scattered heights, each with its own vertices.
+  Mesh ground("ground");
+  const size_t triangles = Mesh::kSortedTriangles + 10;
+  for (size_t t = 0; t < triangles; ++t) {
+    const float y = static_cast<float>((t * 37) % 11);
+    for (int k = 0; k < 3; ++k) {
+      MeshVertex v;
+      v.position = Vec3(static_cast<float>(k), y, static_cast<float>(t));
+      ground.vertices.push_back(v);
+      ground.indices.push_back(static_cast<uint32_t>(ground.vertices.size() - 1));
+    }
+  }
+  const std::vector<uint32_t> sorted = ground.IndicesHighestFirst();
+  ASSERT_EQ(sorted.size(), ground.indices.size());
+  std::vector<uint32_t> firsts;
+  for (size_t t = 0; t < triangles; ++t) {
+    // Whole triangles in their own winding.
+    EXPECT_EQ(sorted[3 * t + 1], sorted[3 * t] + 1);
+    EXPECT_EQ(sorted[3 * t + 2], sorted[3 * t] + 2);
+    if (t > 0) {
+      EXPECT_GE(ground.vertices[sorted[3 * t - 3]].position.y, ground.vertices[sorted[3 * t]].position.y);
+    }
+    firsts.push_back(sorted[3 * t]);
+  }
+  std::sort(firsts.begin(), firsts.end());
+  EXPECT_EQ(std::adjacent_find(firsts.begin(), firsts.end()), firsts.end()) << "a triangle twice";
+  // Several materials, or a small mesh: drawn as made.
+  Mesh parts = ground;
+  parts.submeshes = {{0, 30}, {30, static_cast<uint32_t>(parts.indices.size() - 30)}};
+  EXPECT_EQ(parts.IndicesHighestFirst(), parts.indices);
+  Mesh small = ground;
+  small.indices.resize(3 * (Mesh::kSortedTriangles - 1));
+  EXPECT_EQ(small.IndicesHighestFirst(), small.indices);
+}
+
 TEST(MeshDrawList, APartOfAMovingBodyIsDrawnBetweenTheBodysLastTwoSteps) {
   Scene scene;
   scene.clock().SetInterpolation(true);
