@@ -448,7 +448,6 @@ void NavCrowdStep::Steer(dtCrowd& crowd, int count) {
 }
 
 void NavCrowdStep::PlanVelocities(dtCrowd& crowd, int count) {
-  dtCrowdAgent* base = crowd.getEditableAgent(0);
   for (int i = 0; i < count; ++i) {
     dtCrowdAgent* ag = agents_[static_cast<size_t>(i)];
     if (!Walking(ag)) continue;
@@ -456,20 +455,36 @@ void NavCrowdStep::PlanVelocities(dtCrowd& crowd, int count) {
       dtVcopy(ag->nvel, ag->dvel);
       continue;
     }
-    avoidance_->reset();
-    for (int j = 0; j < ag->nneis; ++j) {
-      const dtCrowdAgent* nei = &base[ag->neis[j].idx];
-      avoidance_->addCircle(nei->npos, nei->params.radius, nei->vel, nei->dvel);
-    }
-    // Only the wall segments facing the agent.
-    for (int j = 0; j < ag->boundary.getSegmentCount(); ++j) {
-      const float* s = ag->boundary.getSegment(j);
-      if (dtTriArea2D(ag->npos, s, s + 3) < 0.0f) continue;
-      avoidance_->addSegment(s, s + 3);
-    }
-    avoidance_->sampleVelocityAdaptive(ag->npos, ag->params.radius, ag->desiredSpeed, ag->vel, ag->dvel, ag->nvel,
-                                       crowd.getObstacleAvoidanceParams(ag->params.obstacleAvoidanceType), nullptr);
+    Sample(crowd, ag, *crowd.getObstacleAvoidanceParams(ag->params.obstacleAvoidanceType));
   }
+}
+
+// The neighbours and the wall segments facing the agent, then the samples.
+void NavCrowdStep::Sample(dtCrowd& crowd, dtCrowdAgent* ag, const dtObstacleAvoidanceParams& params) {
+  const dtCrowdAgent* base = crowd.getAgent(0);
+  const bool own = NavVelocitySampler::Handles(params);
+  sampler_.Reset();
+  avoidance_->reset();
+  for (int j = 0; j < ag->nneis; ++j) {
+    const dtCrowdAgent* nei = &base[ag->neis[j].idx];
+    if (own)
+      sampler_.AddCircle(nei->npos, nei->params.radius, nei->vel, nei->dvel);
+    else
+      avoidance_->addCircle(nei->npos, nei->params.radius, nei->vel, nei->dvel);
+  }
+  for (int j = 0; j < ag->boundary.getSegmentCount(); ++j) {
+    const float* s = ag->boundary.getSegment(j);
+    if (dtTriArea2D(ag->npos, s, s + 3) < 0.0f) continue;
+    if (own)
+      sampler_.AddSegment(s, s + 3);
+    else
+      avoidance_->addSegment(s, s + 3);
+  }
+  if (own)
+    sampler_.SampleAdaptive(ag->npos, ag->params.radius, ag->desiredSpeed, ag->vel, ag->dvel, ag->nvel, params);
+  else
+    avoidance_->sampleVelocityAdaptive(ag->npos, ag->params.radius, ag->desiredSpeed, ag->vel, ag->dvel, ag->nvel,
+                                       &params, nullptr);
 }
 
 void NavCrowdStep::ResolveCollisions(dtCrowd& crowd, int count) {

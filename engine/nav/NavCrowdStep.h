@@ -9,13 +9,17 @@
 //     keeps none (nneis 0): nothing else reads that list;
 //   - an agent standing still on a one-polygon corridor is not moved along the
 //     mesh again, nor its boundary checked again: both would give back what
-//     they gave last step (the mesh and filters do not change under a crowd).
+//     they gave last step (the mesh and filters do not change under a crowd);
+//   - velocities are sampled by NavVelocitySampler, the same to the bit.
 #pragma once
 #include <cstdint>
 #include <vector>
 
+#include "engine/nav/NavVelocitySampler.h"
+
 class dtCrowd;
 struct dtCrowdAgent;
+struct dtObstacleAvoidanceParams;
 class dtObstacleAvoidanceQuery;
 class dtNavMeshQuery;
 class dtQueryFilter;
@@ -66,6 +70,7 @@ class NavCrowdStep {
   void TriggerOffMeshLinks(dtCrowd& crowd, int count);
   void Steer(dtCrowd& crowd, int count);
   void PlanVelocities(dtCrowd& crowd, int count);
+  void Sample(dtCrowd& crowd, dtCrowdAgent* agent, const dtObstacleAvoidanceParams& params);
   void ResolveCollisions(dtCrowd& crowd, int count);
   void MoveAlongMesh(dtCrowd& crowd, int count);
   void Move(dtCrowdAgent* agent, Memo& memo, dtNavMeshQuery* query, const dtQueryFilter* filter);
@@ -86,7 +91,8 @@ class NavCrowdStep {
   float touchCell_ = 1.0f;
   std::vector<TouchItem> touchItems_;  // by place in agents_
   std::vector<int> touchBuckets_;
-  dtObstacleAvoidanceQuery* avoidance_ = nullptr;
+  NavVelocitySampler sampler_;
+  dtObstacleAvoidanceQuery* avoidance_ = nullptr;  // for patterns the sampler leaves to Detour
   // The neighbour grid, laid out as Detour's so that a cell lists its agents
   // in the same order.
   float cellSize_ = 1.0f;
