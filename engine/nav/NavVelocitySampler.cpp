@@ -121,58 +121,10 @@ int NavVelocitySampler::BuildPattern(const float* dvel, int divisions, int rings
   return npat;
 }
 
-int NavVelocitySampler::SampleAdaptive(const float* pos, float radius, float vmax, const float* vel, const float* dvel,
-                                       float* nvel, const dtObstacleAvoidanceParams& params) {
-  Prepare(pos, radius, dvel);
-  weightDesVel_ = params.weightDesVel;
-  weightCurVel_ = params.weightCurVel;
-  weightSide_ = params.weightSide;
-  weightToi_ = params.weightToi;
-  horizTime_ = params.horizTime;
-  invHorizTime_ = 1.0f / params.horizTime;
-  invVmax_ = vmax > 0 ? 1.0f / vmax : FLT_MAX;
-  dtVset(nvel, 0, 0, 0);
-
-  float pat[(DT_MAX_PATTERN_DIVS * DT_MAX_PATTERN_RINGS + 1) * 2];
-  const int divisions = dtClamp(static_cast<int>(params.adaptiveDivs), 1, DT_MAX_PATTERN_DIVS);
-  const int rings = dtClamp(static_cast<int>(params.adaptiveRings), 1, DT_MAX_PATTERN_RINGS);
-  const int depth = params.adaptiveDepth;
-  const int npat = BuildPattern(dvel, divisions, rings, pat);
-
-  // Each pass samples around the best of the last at half the spread.
-  float cr = vmax * (1.0f - params.velBias);
-  float res[3];
-  dtVset(res, dvel[0] * params.velBias, 0, dvel[2] * params.velBias);
-  const float limitSqr = dtSqr(vmax + 0.001f);
-  int ns = 0;
-  for (int k = 0; k < depth; ++k) {
-    float minPenalty = FLT_MAX;
-    float bvel[3];
-    dtVset(bvel, 0, 0, 0);
-    for (int i = 0; i < npat; ++i) {
-      float vcand[3];
-      vcand[0] = res[0] + pat[i * 2 + 0] * cr;
-      vcand[1] = 0;
-      vcand[2] = res[2] + pat[i * 2 + 1] * cr;
-      if (dtSqr(vcand[0]) + dtSqr(vcand[2]) > limitSqr) continue;
-      const float penalty = ProcessSample(vcand, vel, dvel, minPenalty);
-      ns++;
-      if (penalty < minPenalty) {
-        minPenalty = penalty;
-        dtVcopy(bvel, vcand);
-      }
-    }
-    dtVcopy(res, bvel);
-    cr *= 0.5f;
-  }
-  dtVcopy(nvel, res);
-  return ns;
-}
-
 // A sample's penalty, or minPenalty once it cannot beat it. Whether it can
 // depends on the nearest time of impact alone, which is the same in any
 // order of the obstacles: it is found first, the side bias after.
-float NavVelocitySampler::ProcessSample(const float* vcand, const float* vel, const float* dvel,
+[[gnu::always_inline]] inline float NavVelocitySampler::ProcessSample(const float* vcand, const float* vel, const float* dvel,
                                         float minPenalty) const {
   const float vpen = weightDesVel_ * (dtVdist2D(vcand, dvel) * invVmax_);
   const float vcpen = weightCurVel_ * (dtVdist2D(vcand, vel) * invVmax_);
@@ -236,6 +188,54 @@ float NavVelocitySampler::ProcessSample(const float* vcand, const float* vel, co
   const float spen = weightSide_ * side;
   const float tpen = weightToi_ * (1.0f / (0.1f + tmin * invHorizTime_));
   return vpen + vcpen + spen + tpen;
+}
+
+int NavVelocitySampler::SampleAdaptive(const float* pos, float radius, float vmax, const float* vel, const float* dvel,
+                                       float* nvel, const dtObstacleAvoidanceParams& params) {
+  Prepare(pos, radius, dvel);
+  weightDesVel_ = params.weightDesVel;
+  weightCurVel_ = params.weightCurVel;
+  weightSide_ = params.weightSide;
+  weightToi_ = params.weightToi;
+  horizTime_ = params.horizTime;
+  invHorizTime_ = 1.0f / params.horizTime;
+  invVmax_ = vmax > 0 ? 1.0f / vmax : FLT_MAX;
+  dtVset(nvel, 0, 0, 0);
+
+  float pat[(DT_MAX_PATTERN_DIVS * DT_MAX_PATTERN_RINGS + 1) * 2];
+  const int divisions = dtClamp(static_cast<int>(params.adaptiveDivs), 1, DT_MAX_PATTERN_DIVS);
+  const int rings = dtClamp(static_cast<int>(params.adaptiveRings), 1, DT_MAX_PATTERN_RINGS);
+  const int depth = params.adaptiveDepth;
+  const int npat = BuildPattern(dvel, divisions, rings, pat);
+
+  // Each pass samples around the best of the last at half the spread.
+  float cr = vmax * (1.0f - params.velBias);
+  float res[3];
+  dtVset(res, dvel[0] * params.velBias, 0, dvel[2] * params.velBias);
+  const float limitSqr = dtSqr(vmax + 0.001f);
+  int ns = 0;
+  for (int k = 0; k < depth; ++k) {
+    float minPenalty = FLT_MAX;
+    float bvel[3];
+    dtVset(bvel, 0, 0, 0);
+    for (int i = 0; i < npat; ++i) {
+      float vcand[3];
+      vcand[0] = res[0] + pat[i * 2 + 0] * cr;
+      vcand[1] = 0;
+      vcand[2] = res[2] + pat[i * 2 + 1] * cr;
+      if (dtSqr(vcand[0]) + dtSqr(vcand[2]) > limitSqr) continue;
+      const float penalty = ProcessSample(vcand, vel, dvel, minPenalty);
+      ns++;
+      if (penalty < minPenalty) {
+        minPenalty = penalty;
+        dtVcopy(bvel, vcand);
+      }
+    }
+    dtVcopy(res, bvel);
+    cr *= 0.5f;
+  }
+  dtVcopy(nvel, res);
+  return ns;
 }
 
 }  // namespace engine
