@@ -126,8 +126,8 @@ void Animator::Enter(int stateIndex) {
   ListExits();
   channelBase_ = trackBase_ = 0;
   for (int si = 0; si < stateIndex; ++si) {
-    channelBase_ += graph->states[static_cast<size_t>(si)].clip.channels.size();
-    trackBase_ += graph->states[static_cast<size_t>(si)].clip.tracks.size();
+    channelBase_ += static_cast<uint32_t>(graph->states[static_cast<size_t>(si)].clip.channels.size());
+    trackBase_ += static_cast<uint32_t>(graph->states[static_cast<size_t>(si)].clip.tracks.size());
   }
   time_ = 0.0f;
   fresh_ = true;

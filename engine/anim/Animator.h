@@ -95,28 +95,30 @@ class Animator : public Component {
   void PoseTracks(const AnimationClip& clip, BonePose* poses);
   AnimatorFlag* FindFlag(const std::string& name);
 
-  const AnimationGraph* bound_ = nullptr;
-  int current_ = -1;
-  float time_ = 0.0f;
-  bool fresh_ = false;  // the state was just entered: events at time 0 are due
-  std::vector<Bone> bones_;
-  std::vector<BoneSource> boneSources_;  // beside bones_
   // A channel's bone (index into bones_) and its axis made unit length.
   struct ChannelBinding {
     int bone = -1;
     Vec3 axis{0.0f};
     bool turns = false;  // the axis is not zero
   };
-  // Every state's channels, and the bones of its keyframe tracks, one state
-  // after the other; the current state's start at the bases.
-  std::vector<ChannelBinding> channelBindings_;
-  std::vector<int> trackBones_;
-  size_t channelBase_ = 0, trackBase_ = 0;
+
+  // What every frame reads, together: two cache lines of the animator.
+  const AnimationGraph* bound_ = nullptr;
+  int current_ = -1;
+  float time_ = 0.0f;
+  bool fresh_ = false;  // the state was just entered: events at time 0 are due
   // The transitions that may leave the current state, in list order (unless
   // it has more than these hold): listed when it is entered.
-  std::array<uint16_t, 8> exitsNow_{};
   uint8_t exitCount_ = 0;
   bool exitsListed_ = false;
+  std::array<uint16_t, 8> exitsNow_{};
+  // Every state's channels, and the bones of its keyframe tracks, one state
+  // after the other; the current state's start at the bases.
+  uint32_t channelBase_ = 0, trackBase_ = 0;
+  std::vector<Bone> bones_;
+  std::vector<ChannelBinding> channelBindings_;
+  std::vector<int> trackBones_;
+  std::vector<BoneSource> boneSources_;  // beside bones_
   // The pose being made, one per bone: shared by every animator of the
   // thread, so that it stays in the cache.
   static inline thread_local std::vector<BonePose> poses_;
