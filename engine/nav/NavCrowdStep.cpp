@@ -46,6 +46,13 @@ constexpr int kMaxGridIds = 32;
 constexpr unsigned short kNoItem = 0xffff;
 constexpr float kCollisionResolveFactor = 0.7f;
 
+// (int)floorf(x) without the call to floorf: a float's integer part is exact
+// in a float, so the comparison is too.
+int FloorToInt(float x) {
+  const int t = static_cast<int>(x);
+  return t - (static_cast<float>(t) > x ? 1 : 0);
+}
+
 int HashCell(int x, int y, int n) { return ((x * 73856093) ^ (y * 19349663)) & (n - 1); }
 
 int IndexOf(dtCrowd& crowd, const dtCrowdAgent* agent) { return static_cast<int>(agent - crowd.getEditableAgent(0)); }
@@ -206,10 +213,10 @@ void NavCrowdStep::FillGrid(int count) {
     const float r = agents_[static_cast<size_t>(i)]->params.radius;
     dtVcopy(&queryPos_[static_cast<size_t>(i) * 3], p);
     largestRadius_ = std::max(largestRadius_, r);
-    const int minX = static_cast<int>(dtMathFloorf((p[0] - r) * invCellSize_));
-    const int minY = static_cast<int>(dtMathFloorf((p[2] - r) * invCellSize_));
-    const int maxX = static_cast<int>(dtMathFloorf((p[0] + r) * invCellSize_));
-    const int maxY = static_cast<int>(dtMathFloorf((p[2] + r) * invCellSize_));
+    const int minX = FloorToInt((p[0] - r) * invCellSize_);
+    const int minY = FloorToInt((p[2] - r) * invCellSize_);
+    const int maxX = FloorToInt((p[0] + r) * invCellSize_);
+    const int maxY = FloorToInt((p[2] + r) * invCellSize_);
     for (int y = minY; y <= maxY; ++y)
       for (int x = minX; x <= maxX; ++x) {
         if (poolHead_ >= poolSize_) continue;
@@ -226,10 +233,10 @@ void NavCrowdStep::FillGrid(int count) {
 }
 
 int NavCrowdStep::QueryGrid(float minXf, float minYf, float maxXf, float maxYf, unsigned short* ids, int maxIds) {
-  const int minX = static_cast<int>(dtMathFloorf(minXf * invCellSize_));
-  const int minY = static_cast<int>(dtMathFloorf(minYf * invCellSize_));
-  const int maxX = static_cast<int>(dtMathFloorf(maxXf * invCellSize_));
-  const int maxY = static_cast<int>(dtMathFloorf(maxYf * invCellSize_));
+  const int minX = FloorToInt(minXf * invCellSize_);
+  const int minY = FloorToInt(minYf * invCellSize_);
+  const int maxX = FloorToInt(maxXf * invCellSize_);
+  const int maxY = FloorToInt(maxYf * invCellSize_);
   if (++stamp_ == 0) {
     std::fill(seen_.begin(), seen_.end(), 0u);
     stamp_ = 1;
@@ -322,8 +329,8 @@ void NavCrowdStep::FillTouchGrid(int count) {
   for (int i = 0; i < count; ++i) {
     const float* p = &queryPos_[static_cast<size_t>(i) * 3];
     TouchItem& item = touchItems_[static_cast<size_t>(i)];
-    item.x = static_cast<int>(dtMathFloorf(p[0] * inv));
-    item.y = static_cast<int>(dtMathFloorf(p[2] * inv));
+    item.x = FloorToInt(p[0] * inv);
+    item.y = FloorToInt(p[2] * inv);
     int& head = touchBuckets_[static_cast<size_t>(HashCell(item.x, item.y, bucketCount))];
     item.next = head;
     item.searched = -1.0f;
@@ -336,10 +343,10 @@ void NavCrowdStep::FillTouchGrid(int count) {
 float NavCrowdStep::NearestWithin(int i, float range) const {
   const float* pos = &queryPos_[static_cast<size_t>(i) * 3];
   const float inv = 1.0f / touchCell_;
-  const int minX = static_cast<int>(dtMathFloorf((pos[0] - range) * inv));
-  const int minY = static_cast<int>(dtMathFloorf((pos[2] - range) * inv));
-  const int maxX = static_cast<int>(dtMathFloorf((pos[0] + range) * inv));
-  const int maxY = static_cast<int>(dtMathFloorf((pos[2] + range) * inv));
+  const int minX = FloorToInt((pos[0] - range) * inv);
+  const int minY = FloorToInt((pos[2] - range) * inv);
+  const int maxX = FloorToInt((pos[0] + range) * inv);
+  const int maxY = FloorToInt((pos[2] + range) * inv);
   const int bucketCount = static_cast<int>(touchBuckets_.size());
   float nearest = std::numeric_limits<float>::infinity();
   for (int y = minY; y <= maxY; ++y)
