@@ -44,8 +44,9 @@ struct SmallBlockNew {
   static void* operator new(std::size_t size) { return AllocateSmallBlock(size); }
   static void operator delete(void* block, std::size_t size) noexcept { FreeSmallBlock(block, size); }
   static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
-    ::operator delete(block, size, align);
+  // The unsized form: clang leaves sized deallocation off by default.
+  static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+    ::operator delete(block, align);
   }
   static void* operator new(std::size_t, void* where) noexcept { return where; }
   static void operator delete(void*, void*) noexcept {}
