@@ -5,29 +5,17 @@
 
 BOTFORGE_REGISTER_COMPONENT(ArcadeIdlePlayer);
 
-// The cast is remade only when the handle resolves to another component: a
-// live component's type never changes.
-IInput* ArcadeIdlePlayer::Input() const {
-  engine::Component* c = input_.Get();
-  if (c != inputCastFrom_) {
-    inputCastFrom_ = c;
-    inputCast_ = dynamic_cast<IInput*>(c);
-  }
-  return inputCast_;
-}
+// The typed pointers are the ones found in Awake; the handles say whether
+// those components are still alive.
+IInput* ArcadeIdlePlayer::Input() const { return input_.Get() ? inputTyped_ : nullptr; }
 
-IMove* ArcadeIdlePlayer::Controller() const {
-  engine::Component* c = controller_.Get();
-  if (c != controllerCastFrom_) {
-    controllerCastFrom_ = c;
-    controllerCast_ = dynamic_cast<IMove*>(c);
-  }
-  return controllerCast_;
-}
+IMove* ArcadeIdlePlayer::Controller() const { return controller_.Get() ? controllerTyped_ : nullptr; }
 
 void ArcadeIdlePlayer::Awake() {
-  controller_ = dynamic_cast<engine::Component*>(gameObject().GetComponent<IMove>());
-  input_ = dynamic_cast<engine::Component*>(gameObject().GetComponent<IInput>());
+  controllerTyped_ = gameObject().GetComponent<IMove>();
+  inputTyped_ = gameObject().GetComponent<IInput>();
+  controller_ = dynamic_cast<engine::Component*>(controllerTyped_);
+  input_ = dynamic_cast<engine::Component*>(inputTyped_);
   // A character without an input source stands still rather than crash.
   if (IInput* input = Input()) {
     input->OnDown().Subscribe(this, &ArcadeIdlePlayer::OnDown);

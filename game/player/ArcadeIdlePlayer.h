@@ -23,9 +23,6 @@ class ArcadeIdlePlayer : public Character {
  private:
   engine::Ref<engine::Component> input_;
   engine::Ref<engine::Component> controller_;
-  // The last cast of each, and the component it was made from.
-  mutable engine::Component* inputCastFrom_ = nullptr;
-  mutable IInput* inputCast_ = nullptr;
-  mutable engine::Component* controllerCastFrom_ = nullptr;
-  mutable IMove* controllerCast_ = nullptr;
+  IInput* inputTyped_ = nullptr;
+  IMove* controllerTyped_ = nullptr;
 };
