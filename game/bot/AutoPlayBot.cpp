@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <string>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 #include "engine/anim/Animator.h"
